@@ -1,0 +1,51 @@
+#include "content/GameSetup.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/app/AppControl.h"
+#include "engine/scene/Scene.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
+
+namespace brikora {
+
+std::string DefaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/brikora";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/brikora";
+  return ".brikora";
+}
+
+bool EnsureDirectory(const std::string& path) {
+  if (path.empty()) return false;
+  for (std::size_t i = 1; i <= path.size(); ++i) {
+    if (i != path.size() && path[i] != '/') continue;
+    const std::string prefix = path.substr(0, i);
+    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void AddCoreServices(engine::Scene& scene, const LaunchOptions& options) {
+  scene.AddService(std::make_unique<engine::AppControl>(options.headless, options.dataDir));
+  if (options.clockStart) {
+    scene.AddService<platform::Clock>(std::make_unique<platform::FakeClock>(*options.clockStart));
+  } else {
+    scene.AddService<platform::Clock>(std::make_unique<platform::SystemClock>());
+  }
+  if (options.seed) {
+    scene.AddService(std::make_unique<platform::Random>(*options.seed));
+  } else {
+    scene.AddService(std::make_unique<platform::Random>());
+  }
+}
+
+void BuildGameScene(engine::Scene& /*scene*/) {}
+
+}  // namespace brikora

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/DateTime.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace brikora {
+
+struct LaunchOptions {
+  bool headless = false;
+  std::string dataDir;                           // where the store and the log live
+  std::optional<std::uint64_t> seed;             // random source seed; none: from the device
+  std::optional<platform::DateTime> clockStart;  // a fake device clock from there; none: the real one
+};
+
+// The data directory of the game: $XDG_DATA_HOME/brikora, else ~/.local/share/brikora.
+std::string DefaultDataDir();
+// Creates the directory and its parents (mode 0700). False with errno set on failure.
+bool EnsureDirectory(const std::string& path);
+
+// Services every scene of the game has, headless or not: clock, random source, app control.
+void AddCoreServices(engine::Scene& scene, const LaunchOptions& options);
+// The objects of the game's scene.
+void BuildGameScene(engine::Scene& scene);
+
+}  // namespace brikora

@@ -1,0 +1,91 @@
+#include "engine/app/Runner.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include <SDL.h>
+
+#include "engine/app/AppControl.h"
+#include "engine/app/SdlEventListener.h"
+#include "engine/app/Window.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+// A long stall (a debugger, a dragged window) must not turn into a burst of game time.
+constexpr double kMaxFrameSeconds = 0.1;
+
+void Quit(Scene& scene) { scene.SendApplicationQuit(); }
+
+}  // namespace
+
+bool StepFrame(Scene& scene, double unscaledSeconds) {
+  scene.Frame(unscaledSeconds);
+  AppControl* control = scene.FindService<AppControl>();
+  if (control != nullptr && control->QuitRequested()) {
+    Quit(scene);
+    return false;
+  }
+  return true;
+}
+
+int RunHeadless(Scene& scene, double seconds) {
+  const auto frames = static_cast<long long>(std::llround(seconds / kHeadlessFrameSeconds));
+  for (long long i = 0; i < frames; ++i) {
+    if (!StepFrame(scene, kHeadlessFrameSeconds)) return 0;
+  }
+  Quit(scene);
+  return 0;
+}
+
+int RunWindowed(Scene& scene, Window& window) {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  bool paused = false;
+  while (true) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      for (SdlEventListener* listener : window.Listeners()) listener->OnSdlEvent(event);
+      if (event.type == SDL_QUIT) {
+        Quit(scene);
+        return 0;
+      }
+      if (event.type == SDL_WINDOWEVENT) {
+        const auto id = event.window.event;
+        if (id == SDL_WINDOWEVENT_MINIMIZED && !paused) {
+          paused = true;
+          scene.SendApplicationPause(true);
+        } else if ((id == SDL_WINDOWEVENT_RESTORED || id == SDL_WINDOWEVENT_SHOWN) && paused) {
+          paused = false;
+          scene.SendApplicationPause(false);
+        }
+      }
+    }
+    const auto now = Clock::now();
+    const double delta = std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameSeconds);
+    last = now;
+    if (!StepFrame(scene, delta)) return 0;
+
+    const int target = scene.GetTime().TargetFrameRate();
+    if (target > 0) {
+      const auto deadline = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+      std::this_thread::sleep_until(deadline);
+    } else if (paused) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+  }
+}
+
+void ClearScreen::Render(Scene& /*scene*/) {
+  SDL_Renderer* renderer = m_window.Renderer();
+  const auto c = glm::clamp(m_colour, 0.0F, 1.0F) * 255.0F;
+  SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b),
+                         static_cast<Uint8>(c.a));
+  SDL_RenderClear(renderer);
+  SDL_RenderPresent(renderer);
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/scene/SceneSystem.h"
+
+namespace engine {
+
+class Scene;
+class Window;
+
+// Frames of the headless runner: 1/120 s each, whatever the target frame rate.
+inline constexpr double kHeadlessFrameSeconds = 1.0 / 120.0;
+
+// Runs one frame; returns false once the application has quit (OnApplicationQuit was sent).
+bool StepFrame(Scene& scene, double unscaledSeconds);
+
+// Runs `seconds` of headless frames, then quits the application. Returns the exit status.
+int RunHeadless(Scene& scene, double seconds);
+
+// Polls the window's events and runs frames until the window closes or a quit is requested.
+// Minimising pauses the application, restoring resumes it.
+int RunWindowed(Scene& scene, Window& window);
+
+// Clears the window to one colour and presents it: what a scene without a renderer shows.
+class ClearScreen : public SceneSystem {
+ public:
+  ClearScreen(Window& window, glm::vec4 colour) : m_window(window), m_colour(colour) {}
+  void Render(Scene& scene) override;
+
+ private:
+  Window& m_window;
+  glm::vec4 m_colour;
+};
+
+}  // namespace engine

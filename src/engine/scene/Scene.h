@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cassert>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Prefab.h"
+#include "engine/scene/SceneSystem.h"
+#include "engine/time/Scheduler.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+class Log;
+
+// Owns the objects of one game scene and every service its components use. Several scenes may
+// live in one process (tests do that); nothing here is global.
+//
+// One frame: input, fixed steps (FixedUpdate, physics, contact events), Update (Start first),
+// due routines and calls, render, end-of-frame routines, deferred destruction.
+class Scene {
+ public:
+  explicit Scene(Log& log);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // A new root object, or a child of `parent`, active.
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // Runs the prefab's recipe on a new object placed at the world position and rotation, then
+  // sends Awake (and OnEnable) to every component of the copy.
+  GameObject& Instantiate(const Prefab& prefab, const glm::vec3& position,
+                          const glm::quat& rotation = glm::quat(1, 0, 0, 0), GameObject* parent = nullptr);
+  // Deferred to the end of the frame; the object and its children stay findable until then.
+  void Destroy(GameObject& object);
+
+  // Active objects only, in creation order.
+  GameObject* Find(std::string_view name) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType() const;
+  std::size_t ObjectCount() const { return m_objects.size(); }
+
+  // Runs one frame standing for `unscaledSeconds` of real time.
+  void Frame(double unscaledSeconds);
+  void SendApplicationPause(bool paused);
+  void SendApplicationQuit();
+
+  Time& GetTime() { return m_time; }
+  const Time& GetTime() const { return m_time; }
+  Scheduler& GetScheduler() { return m_scheduler; }
+  Log& GetLog() const { return m_log; }
+
+  // Services by type. Adding a service of a type already present replaces it.
+  template <class T>
+  T& AddService(std::unique_ptr<T> service);
+  template <class T>
+  T* FindService() const;
+  template <class T>
+  T& Service() const;
+
+ private:
+  friend class GameObject;
+
+  void OnComponentAttached(Component& component, bool hasUpdate, bool hasFixedUpdate);
+  void Activate(GameObject& object);    // after the object became active in the hierarchy
+  void Deactivate(GameObject& object);  // after it became inactive
+  void WakeComponent(Component& component);
+  void RunPendingStarts();
+  void FlushDestroyed();
+  void DestroyNow(GameObject& object);
+  // Active, enabled and awake, gathered first: the callbacks may add objects.
+  std::vector<Component*> AwakeComponents() const;
+  void RegisterSystem(SceneSystem* system);
+  void UnregisterSystem(SceneSystem* system);
+
+  Log& m_log;
+  Time m_time;
+  Scheduler m_scheduler;
+  std::vector<std::unique_ptr<GameObject>> m_objects;
+  std::vector<Component*> m_updateList;  // null entries are compacted at the end of the frame
+  std::vector<Component*> m_fixedList;
+  std::vector<Component*> m_startList;
+  std::vector<GameObject*> m_destroyQueue;
+  int m_wakeSuppressed = 0;  // > 0 while a prefab recipe runs
+  bool m_listsDirty = false;
+
+  struct ServiceSlot {
+    std::type_index type;
+    std::unique_ptr<void, void (*)(void*)> service;  // type-erased owner of a `type`
+    SceneSystem* system = nullptr;
+  };
+  ServiceSlot* FindSlot(std::type_index type);
+  const ServiceSlot* FindSlot(std::type_index type) const;
+  // In order of addition; destroyed in reverse, after the objects.
+  std::vector<ServiceSlot> m_services;
+  std::vector<SceneSystem*> m_systems;
+};
+
+template <class T>
+T& Scene::AddService(std::unique_ptr<T> service) {
+  assert(service);
+  T& ref = *service;
+  const std::type_index type(typeid(T));
+  ServiceSlot* slot = FindSlot(type);
+  if (slot == nullptr) {
+    m_services.push_back(ServiceSlot{type, {nullptr, [](void*) {}}, nullptr});
+    slot = &m_services.back();
+  }
+  if (slot->system != nullptr) UnregisterSystem(slot->system);
+  slot->system = nullptr;
+  if constexpr (std::is_base_of_v<SceneSystem, T>) slot->system = &ref;
+  slot->service = std::unique_ptr<void, void (*)(void*)>(service.release(),
+                                                        [](void* p) { delete static_cast<T*>(p); });
+  if (slot->system != nullptr) RegisterSystem(slot->system);
+  return ref;
+}
+
+template <class T>
+T* Scene::FindService() const {
+  const ServiceSlot* slot = FindSlot(std::type_index(typeid(T)));
+  return slot == nullptr ? nullptr : static_cast<T*>(slot->service.get());
+}
+
+template <class T>
+T& Scene::Service() const {
+  T* service = FindService<T>();
+  assert(service != nullptr && "service not added to the scene");
+  return *service;
+}
+
+template <class T>
+T* Scene::FindObjectOfType() const {
+  for (const auto& object : m_objects) {
+    if (!object->ActiveInHierarchy()) continue;
+    if (T* found = object->GetComponent<T>()) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <SDL.h>
+
+#include "content/GameSetup.h"
+#include "engine/app/Runner.h"
+#include "engine/app/Window.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Brikora: break the bricks, collect the money, buy more balls."};
+  cli.set_version_flag("--version", std::string("brikora ") + BRIKORA_VERSION);
+  bool headless = false;
+  double seconds = -1.0;
+  std::string dataDir;
+  cli.add_flag("--headless", headless, "Run with no window and no sound");
+  cli.add_option("--seconds", seconds, "Headless: run this many seconds of 1/120-s frames, then quit")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--data-dir", dataDir, "Where the saved game and the log live (default: XDG data dir)");
+  CLI11_PARSE(cli, argc, argv);
+
+  brikora::LaunchOptions options;
+  options.headless = headless;
+  options.dataDir = dataDir.empty() ? brikora::DefaultDataDir() : dataDir;
+  if (!brikora::EnsureDirectory(options.dataDir)) {
+    std::fprintf(stderr, "error: cannot create the data directory %s: %s\n", options.dataDir.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+
+  engine::Log::Options logOptions;
+  logOptions.filePath = options.dataDir + "/brikora.log";
+  engine::Log log(logOptions);
+
+  auto scene = std::make_unique<engine::Scene>(log);
+  brikora::AddCoreServices(*scene, options);
+
+  if (headless) {
+    brikora::BuildGameScene(*scene);
+    const int status = engine::RunHeadless(*scene, seconds < 0 ? 0.0 : seconds);
+    scene.reset();
+    return status;
+  }
+
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log.Errorf("Cannot start SDL: {}", SDL_GetError());
+    return 1;
+  }
+  int status = 1;
+  {
+    std::unique_ptr<engine::Window> window = engine::Window::Open(engine::Window::Options{}, log);
+    if (window) {
+      engine::Window& windowRef = *window;
+      scene->AddService(std::move(window));
+      scene->AddService(std::make_unique<engine::ClearScreen>(windowRef, glm::vec4(0.16F, 0.12F, 0.35F, 1.0F)));
+      brikora::BuildGameScene(*scene);
+      status = engine::RunWindowed(*scene, windowRef);
+    }
+    scene.reset();
+  }
+  SDL_Quit();
+  return status;
+}
