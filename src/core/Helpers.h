@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <glm/vec4.hpp>
+#include <string>
+#include <string_view>
+
+#include "core/Settings.h"
+#include "core/XmlRecord.h"
+#include "platform/DateTime.h"
+
+namespace engine {
+class Log;
+}
+
+namespace brikora {
+
+// Static helpers shared by the game's parts.
+class Helpers {
+ public:
+  Helpers() = delete;
+
+  static constexpr std::chrono::milliseconds kNetworkTimeTimeout{3000};
+
+  // The record text of `toSerialize` (a record class or a std::vector of one), in the form
+  // described in core/XmlRecord.h.
+  template <class T>
+  static std::string XmlSerializeObject(const T& toSerialize) {
+    return xml::Serialize(toSerialize);
+  }
+  // Reads a record text back; throws XmlRecordError for anything that is not a valid record of
+  // class T (bad XML, another root, a value that does not parse).
+  template <class T>
+  static T XmlDeSerializeObject(std::string_view serializedString) {
+    return xml::Deserialize<T>(serializedString);
+  }
+
+  // One SNTP query to the settings' time server: UTC time, or the minimum date (with one log
+  // line giving the reason) when the name does not resolve, the socket fails or no answer comes
+  // from the server's address within `timeout`. Blocks for the name lookup plus the wait.
+  static platform::DateTime GetNetworkTime(const Settings& settings, engine::Log& log,
+                                           std::chrono::milliseconds timeout = kNetworkTimeTimeout);
+  // The four low bytes of x in reverse order.
+  static std::uint32_t SwapEndianness(std::uint64_t x);
+  // Channels on a 0..255 scale, each divided by 255.
+  static glm::vec4 rgbColor(float r, float g, float b, float a = 255.0f);
+};
+
+}  // namespace brikora

@@ -1,0 +1,314 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <pugixml.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "economy/BigInteger.h"
+#include "platform/DateTime.h"
+
+// The XML text form of the game's records, the one the stored records were always written in.
+//
+// A record class names itself and lists its fields once; the writer and the reader both walk that
+// list:
+//
+//   struct TargetBallLevel {
+//     static constexpr std::string_view kXmlName = "TargetBallLevel";
+//     std::vector<float> xPositions;
+//     std::optional<std::string> TargetHealthString;
+//     std::int32_t Score = 0;
+//     template <class V>
+//     static void Fields(V& v, TargetBallLevel& r) {
+//       v("xPositions", r.xPositions);
+//       v("TargetHealthString", r.TargetHealthString);
+//       v("Score", r.Score);
+//     }
+//   };
+//
+// Field types: std::int32_t, float, bool, std::string, platform::DateTime, BigInteger, another
+// record, std::vector of any of these (also of vectors), and std::optional of any of them for a
+// field that may be null. A null field is left out; a null array item is written with xsi:nil.
+// Array items are named "int", "float", "boolean", "string", "dateTime", "BigInteger", the item
+// record's name, or "ArrayOf" + the capitalised item name for an array of arrays ("ArrayOfInt").
+//
+// Text written: the declaration <?xml version="1.0" encoding="utf-16"?> (the encoding the
+// original serializer declared; the text itself is UTF-8), the root named after the record
+// with the xsi and xsd namespace declarations in that order, two spaces of indentation per
+// level, one element per line, an empty value as <Name />, and "\r\n" line ends as that
+// serializer wrote them (readers ignore white space between elements either way). No line end
+// follows the root. Values: ints in decimal; bools "true"/"false"; floats in the shortest text
+// that reads back to the same float ("INF", "-INF", "NaN"); dates as FormatXmlDate; BigInteger
+// as an empty element, which reads back as zero (records keep amounts in string mirrors). In
+// text, '&', '<' and '>' are escaped and so are control characters (a carriage return as
+// "&#xD;"), so that every string reads back unchanged.
+//
+// Reading: the root must carry the expected name. Elements are matched by name (the first of a
+// name wins), unknown elements are ignored, absent ones keep the values the constructor gave,
+// white space between elements is ignored. A value that does not parse fails the whole read.
+namespace brikora {
+
+// Text that is not a valid record of the class asked for.
+class XmlRecordError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+namespace xml {
+
+// Writes elements one at a time, the way an indenting XML writer does: a start tag stays open
+// until the element gets content, so an element without any ends as " />".
+class TextWriter {
+ public:
+  TextWriter();
+  void StartElement(std::string_view name);
+  // On the open start tag of the root.
+  void NamespaceAttributes();
+  // On the open start tag of a null array item.
+  void NilAttribute();
+  // Escaped content of the current element; empty text writes nothing.
+  void Text(std::string_view text);
+  void EndElement();
+  std::string Take() { return std::move(m_out); }
+
+ private:
+  void CloseStartTag();
+  void NewLine();
+
+  struct Open {
+    std::string name;
+    bool hasChildren = false;
+  };
+  std::string m_out;
+  std::vector<Open> m_open;
+  bool m_startTagOpen = false;
+};
+
+std::string FormatInt(std::int32_t value);
+std::string FormatFloat(float value);
+
+// Element helpers of the reader; each read throws XmlRecordError naming the element.
+pugi::xml_node FindChild(pugi::xml_node parent, std::string_view name);
+bool IsNil(pugi::xml_node node);
+std::string_view TextOf(pugi::xml_node node);
+std::int32_t ReadInt(pugi::xml_node node);
+float ReadFloat(pugi::xml_node node);
+bool ReadBool(pugi::xml_node node);
+platform::DateTime ReadDate(pugi::xml_node node);
+std::string FormatDate(const platform::DateTime& value);
+// Parses `text` into `doc` and returns its root, which must be named `rootName`.
+pugi::xml_node ParseDocument(pugi::xml_document& doc, std::string_view text,
+                             std::string_view rootName);
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
+concept Record = requires {
+  { T::kXmlName } -> std::convertible_to<std::string_view>;
+};
+
+template <class>
+inline constexpr bool kUnsupported = false;
+
+template <class T>
+std::string ItemName() {
+  if constexpr (std::is_same_v<T, std::int32_t>) {
+    return "int";
+  } else if constexpr (std::is_same_v<T, float>) {
+    return "float";
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return "boolean";
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return "string";
+  } else if constexpr (std::is_same_v<T, platform::DateTime>) {
+    return "dateTime";
+  } else if constexpr (std::is_same_v<T, BigInteger>) {
+    return "BigInteger";
+  } else if constexpr (IsOptional<T>::value) {
+    return ItemName<typename T::value_type>();
+  } else if constexpr (IsVector<T>::value) {
+    std::string inner = ItemName<typename T::value_type>();
+    if (inner[0] >= 'a' && inner[0] <= 'z') inner[0] = static_cast<char>(inner[0] - 'a' + 'A');
+    return "ArrayOf" + inner;
+  } else if constexpr (Record<T>) {
+    return std::string(T::kXmlName);
+  } else {
+    static_assert(kUnsupported<T>, "no XML form for this field type");
+  }
+}
+
+// A record's root carries the record's name; a list's root is "ArrayOf" + the item name.
+template <class T>
+std::string RootName() {
+  if constexpr (Record<T>) {
+    return std::string(T::kXmlName);
+  } else {
+    static_assert(IsVector<T>::value, "the root of a record text is a record or a list");
+    return ItemName<T>();
+  }
+}
+
+template <class V>
+void WriteElement(TextWriter& out, std::string_view name, const V& value);
+
+class FieldWriter {
+ public:
+  explicit FieldWriter(TextWriter& out) : m_out(out) {}
+  template <class V>
+  void operator()(std::string_view name, const V& value) {
+    if constexpr (IsOptional<V>::value) {
+      if (value) WriteElement(m_out, name, *value);
+    } else {
+      WriteElement(m_out, name, value);
+    }
+  }
+
+ private:
+  TextWriter& m_out;
+};
+
+template <class V>
+void WriteContent(TextWriter& out, const V& value) {
+  if constexpr (std::is_same_v<V, std::int32_t>) {
+    out.Text(FormatInt(value));
+  } else if constexpr (std::is_same_v<V, float>) {
+    out.Text(FormatFloat(value));
+  } else if constexpr (std::is_same_v<V, bool>) {
+    out.Text(value ? "true" : "false");
+  } else if constexpr (std::is_same_v<V, std::string>) {
+    out.Text(value);
+  } else if constexpr (std::is_same_v<V, platform::DateTime>) {
+    out.Text(FormatDate(value));
+  } else if constexpr (std::is_same_v<V, BigInteger>) {
+    // No serialized members: the element stays empty.
+  } else if constexpr (IsVector<V>::value) {
+    using Item = typename V::value_type;
+    const std::string itemName = ItemName<Item>();
+    for (const auto& item : value) {
+      if constexpr (IsOptional<Item>::value) {
+        if (!item) {
+          out.StartElement(itemName);
+          out.NilAttribute();
+          out.EndElement();
+        } else {
+          WriteElement(out, itemName, *item);
+        }
+      } else {
+        WriteElement(out, itemName, static_cast<const Item&>(item));
+      }
+    }
+  } else if constexpr (Record<V>) {
+    FieldWriter writer(out);
+    // Fields takes the record by non-const reference so that one list serves the reader too;
+    // the writer only reads through it.
+    V::Fields(writer, const_cast<V&>(value));
+  } else {
+    static_assert(kUnsupported<V>, "no XML form for this field type");
+  }
+}
+
+template <class V>
+void WriteElement(TextWriter& out, std::string_view name, const V& value) {
+  out.StartElement(name);
+  WriteContent(out, value);
+  out.EndElement();
+}
+
+template <class V>
+void ReadElement(pugi::xml_node node, V& value);
+
+class FieldReader {
+ public:
+  explicit FieldReader(pugi::xml_node node) : m_node(node) {}
+  template <class V>
+  void operator()(std::string_view name, V& value) {
+    const pugi::xml_node child = FindChild(m_node, name);
+    if (child) ReadElement(child, value);
+  }
+
+ private:
+  pugi::xml_node m_node;
+};
+
+template <class V>
+void ReadElement(pugi::xml_node node, V& value) {
+  if constexpr (IsOptional<V>::value) {
+    if (IsNil(node)) {
+      value.reset();
+    } else {
+      typename V::value_type inner{};
+      ReadElement(node, inner);
+      value = std::move(inner);
+    }
+  } else if constexpr (std::is_same_v<V, std::int32_t>) {
+    value = ReadInt(node);
+  } else if constexpr (std::is_same_v<V, float>) {
+    value = ReadFloat(node);
+  } else if constexpr (std::is_same_v<V, bool>) {
+    value = ReadBool(node);
+  } else if constexpr (std::is_same_v<V, std::string>) {
+    value = IsNil(node) ? std::string() : std::string(TextOf(node));
+  } else if constexpr (std::is_same_v<V, platform::DateTime>) {
+    value = ReadDate(node);
+  } else if constexpr (std::is_same_v<V, BigInteger>) {
+    value = BigInteger();
+  } else if constexpr (IsVector<V>::value) {
+    using Item = typename V::value_type;
+    const std::string itemName = ItemName<Item>();
+    V items;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+      if (child.type() != pugi::node_element || itemName != child.name()) continue;
+      Item item{};
+      ReadElement(child, item);
+      items.push_back(std::move(item));
+    }
+    value = std::move(items);
+  } else if constexpr (Record<V>) {
+    V fresh{};
+    FieldReader reader(node);
+    V::Fields(reader, fresh);
+    value = std::move(fresh);
+  } else {
+    static_assert(kUnsupported<V>, "no XML form for this field type");
+  }
+}
+
+template <class T>
+std::string Serialize(const T& value) {
+  TextWriter out;
+  out.StartElement(RootName<T>());
+  out.NamespaceAttributes();
+  WriteContent(out, value);
+  out.EndElement();
+  return out.Take();
+}
+
+template <class T>
+T Deserialize(std::string_view text) {
+  const std::string rootName = RootName<T>();
+  pugi::xml_document doc;
+  const pugi::xml_node root = ParseDocument(doc, text, rootName);
+  T value{};
+  try {
+    ReadElement(root, value);
+  } catch (const XmlRecordError& e) {
+    throw XmlRecordError(rootName + ": " + e.what());
+  }
+  return value;
+}
+
+}  // namespace xml
+}  // namespace brikora

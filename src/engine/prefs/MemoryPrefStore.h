@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <variant>
+
+#include "engine/prefs/PrefStore.h"
+
+namespace engine {
+
+// A store that lives as long as the object: for tests, and the fallback when no file can be used.
+class MemoryPrefStore final : public PrefStore {
+ public:
+  void SetInt(std::string_view key, std::int32_t value) override;
+  void SetFloat(std::string_view key, float value) override;
+  void SetString(std::string_view key, std::string_view value) override;
+  std::optional<std::int32_t> GetInt(std::string_view key) const override;
+  std::optional<float> GetFloat(std::string_view key) const override;
+  std::optional<std::string> GetString(std::string_view key) const override;
+  bool HasKey(std::string_view key) const override;
+  void DeleteKey(std::string_view key) override;
+  void DeleteAll() override;
+  void Flush() override {}
+
+  std::size_t Size() const { return m_values.size(); }
+
+ private:
+  using Value = std::variant<std::int32_t, float, std::string>;
+  template <class T>
+  std::optional<T> Get(std::string_view key) const;
+  void Set(std::string_view key, Value value);
+
+  std::map<std::string, Value, std::less<>> m_values;
+};
+
+}  // namespace engine

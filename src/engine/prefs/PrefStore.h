@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The key/value store that outlives the process: string keys holding a 32-bit integer, a float or
+// a string. A key holds one value of one kind; setting another kind replaces it.
+//
+// Implementations guarantee that a setter that has returned is on persistent storage (if the
+// backend has any) and that a value is never seen half-written.
+class PrefStore {
+ public:
+  PrefStore() = default;
+  virtual ~PrefStore() = default;
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  virtual void SetInt(std::string_view key, std::int32_t value) = 0;
+  virtual void SetFloat(std::string_view key, float value) = 0;
+  virtual void SetString(std::string_view key, std::string_view value) = 0;
+
+  // Absent when the key is missing or holds a value of another kind.
+  virtual std::optional<std::int32_t> GetInt(std::string_view key) const = 0;
+  virtual std::optional<float> GetFloat(std::string_view key) const = 0;
+  virtual std::optional<std::string> GetString(std::string_view key) const = 0;
+
+  virtual bool HasKey(std::string_view key) const = 0;
+  virtual void DeleteKey(std::string_view key) = 0;
+  virtual void DeleteAll() = 0;
+  // Every write is already durable when it returns; Flush only lets a backend tidy up.
+  virtual void Flush() = 0;
+};
+
+}  // namespace engine
