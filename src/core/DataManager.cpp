@@ -14,8 +14,7 @@ bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
       return false;
     }
   }
@@ -98,8 +97,7 @@ bool DataManager::GetBool(std::string_view key, bool defaultValue) const {
   return defaultValue;
 }
 
-platform::DateTime DataManager::GetDate(std::string_view key,
-                                        platform::DateTime defaultValue) const {
+platform::DateTime DataManager::GetDate(std::string_view key, platform::DateTime defaultValue) const {
   if (key.empty()) return defaultValue;
   const auto stored = m_store.GetString(key);
   if (!stored) return defaultValue;

@@ -41,8 +41,8 @@ class DataManager : public engine::Component {
   bool GetBool(std::string_view key, bool defaultValue = false) const;
   // The default for text that is not in the general pattern; a parsed date is of unspecified
   // kind.
-  platform::DateTime GetDate(
-      std::string_view key, platform::DateTime defaultValue = platform::DateTime::MinValue()) const;
+  platform::DateTime GetDate(std::string_view key,
+                             platform::DateTime defaultValue = platform::DateTime::MinValue()) const;
 
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);

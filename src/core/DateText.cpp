@@ -42,19 +42,17 @@ std::string_view TrimXmlSpace(std::string_view text) {
 }  // namespace
 
 std::string FormatGeneralDate(const DateTime& value) {
-  return fmt::format("{:02}/{:02}/{:04} {:02}:{:02}:{:02}", value.Month(), value.Day(),
-                     value.Year(), value.Hour(), value.Minute(), value.Second());
+  return fmt::format("{:02}/{:02}/{:04} {:02}:{:02}:{:02}", value.Month(), value.Day(), value.Year(),
+                     value.Hour(), value.Minute(), value.Second());
 }
 
 std::optional<DateTime> ParseGeneralDate(std::string_view text) {
   std::size_t pos = 0;
   int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
-  if (!ReadDigits(text, pos, 2, month) || !ReadChar(text, pos, '/') ||
-      !ReadDigits(text, pos, 2, day) || !ReadChar(text, pos, '/') ||
-      !ReadDigits(text, pos, 4, year) || !ReadChar(text, pos, ' ') ||
-      !ReadDigits(text, pos, 2, hour) || !ReadChar(text, pos, ':') ||
-      !ReadDigits(text, pos, 2, minute) || !ReadChar(text, pos, ':') ||
-      !ReadDigits(text, pos, 2, second) || pos != text.size()) {
+  if (!ReadDigits(text, pos, 2, month) || !ReadChar(text, pos, '/') || !ReadDigits(text, pos, 2, day) ||
+      !ReadChar(text, pos, '/') || !ReadDigits(text, pos, 4, year) || !ReadChar(text, pos, ' ') ||
+      !ReadDigits(text, pos, 2, hour) || !ReadChar(text, pos, ':') || !ReadDigits(text, pos, 2, minute) ||
+      !ReadChar(text, pos, ':') || !ReadDigits(text, pos, 2, second) || pos != text.size()) {
     return std::nullopt;
   }
   return DateTime::FromParts(year, month, day, hour, minute, second);
@@ -89,12 +87,10 @@ std::optional<DateTime> ParseXmlDate(std::string_view text) {
   text = TrimXmlSpace(text);
   std::size_t pos = 0;
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (!ReadDigits(text, pos, 4, year) || !ReadChar(text, pos, '-') ||
-      !ReadDigits(text, pos, 2, month) || !ReadChar(text, pos, '-') ||
-      !ReadDigits(text, pos, 2, day) || !ReadChar(text, pos, 'T') ||
-      !ReadDigits(text, pos, 2, hour) || !ReadChar(text, pos, ':') ||
-      !ReadDigits(text, pos, 2, minute) || !ReadChar(text, pos, ':') ||
-      !ReadDigits(text, pos, 2, second)) {
+  if (!ReadDigits(text, pos, 4, year) || !ReadChar(text, pos, '-') || !ReadDigits(text, pos, 2, month) ||
+      !ReadChar(text, pos, '-') || !ReadDigits(text, pos, 2, day) || !ReadChar(text, pos, 'T') ||
+      !ReadDigits(text, pos, 2, hour) || !ReadChar(text, pos, ':') || !ReadDigits(text, pos, 2, minute) ||
+      !ReadChar(text, pos, ':') || !ReadDigits(text, pos, 2, second)) {
     return std::nullopt;
   }
   std::int64_t fraction = 0;
@@ -124,11 +120,9 @@ std::optional<DateTime> ParseXmlDate(std::string_view text) {
       offsetMinutes > 59) {
     return std::nullopt;
   }
-  const auto wall =
-      DateTime::FromParts(year, month, day, hour, minute, second, fraction, DateTimeKind::Utc);
+  const auto wall = DateTime::FromParts(year, month, day, hour, minute, second, fraction, DateTimeKind::Utc);
   if (!wall) return std::nullopt;
-  const std::int64_t offsetTicks =
-      (offsetHours * 60 + offsetMinutes) * 60 * DateTime::kTicksPerSecond;
+  const std::int64_t offsetTicks = (offsetHours * 60 + offsetMinutes) * 60 * DateTime::kTicksPerSecond;
   const platform::TimeSpan toUtc(sign == '+' ? -offsetTicks : offsetTicks);
   return wall->Add(toUtc).ToLocal();
 }

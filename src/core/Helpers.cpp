@@ -37,8 +37,7 @@ platform::DateTime Helpers::GetNetworkTime(const Settings& settings, engine::Log
   ntpData[0] = std::byte{0x1B};  // leap indicator 0, version 3, mode 3 (client)
 
   std::string error;
-  const auto server =
-      engine::UdpSocket::Resolve(settings.timeServerHost, settings.timeServerPort, error);
+  const auto server = engine::UdpSocket::Resolve(settings.timeServerHost, settings.timeServerPort, error);
   if (!server) return fail(error);
 
   engine::UdpSocket socket;
@@ -61,10 +60,8 @@ platform::DateTime Helpers::GetNetworkTime(const Settings& settings, engine::Log
   const std::uint64_t fractPart = SwapEndianness(ReadStored(ntpData, kTransmitFractionOffset));
   const std::uint64_t milliseconds = intPart * 1000 + ((fractPart * 1000) >> 32);
 
-  const auto ntpEpoch =
-      platform::DateTime::FromParts(1900, 1, 1, 0, 0, 0, 0, platform::DateTimeKind::Utc);
-  const auto ticks =
-      static_cast<std::int64_t>(milliseconds) * (platform::DateTime::kTicksPerSecond / 1000);
+  const auto ntpEpoch = platform::DateTime::FromParts(1900, 1, 1, 0, 0, 0, 0, platform::DateTimeKind::Utc);
+  const auto ticks = static_cast<std::int64_t>(milliseconds) * (platform::DateTime::kTicksPerSecond / 1000);
   return ntpEpoch->Add(platform::TimeSpan(ticks));
 }
 

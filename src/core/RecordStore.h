@@ -21,8 +21,8 @@ T LoadRecord(DataManager& data, std::string_view key, engine::Log& log) {
     return Helpers::XmlDeSerializeObject<T>(text);
   } catch (const XmlRecordError& e) {
     const std::string aside = std::string(key) + ".corrupt";
-    log.Warnf("Stored record \"{}\" cannot be read ({}); kept it under \"{}\", starting anew", key,
-              e.what(), aside);
+    log.Warnf("Stored record \"{}\" cannot be read ({}); kept it under \"{}\", starting anew", key, e.what(),
+              aside);
     data.SetString(aside, text);
     return T{};
   }

@@ -61,8 +61,7 @@ std::string Quoted(std::string_view text) {
 }
 
 [[noreturn]] void ThrowBadValue(pugi::xml_node node, std::string_view what) {
-  throw XmlRecordError(
-      fmt::format("element <{}> holds {}, not {}", node.name(), Quoted(TextOf(node)), what));
+  throw XmlRecordError(fmt::format("element <{}> holds {}, not {}", node.name(), Quoted(TextOf(node)), what));
 }
 
 }  // namespace
@@ -141,9 +140,7 @@ pugi::xml_node FindChild(pugi::xml_node parent, std::string_view name) {
   return {};
 }
 
-bool IsNil(pugi::xml_node node) {
-  return std::strcmp(node.attribute("xsi:nil").value(), "true") == 0;
-}
+bool IsNil(pugi::xml_node node) { return std::strcmp(node.attribute("xsi:nil").value(), "true") == 0; }
 
 std::string_view TextOf(pugi::xml_node node) { return node.text().get(); }
 
@@ -168,8 +165,7 @@ float ReadFloat(pugi::xml_node node) {
   // from_chars would also take "inf" and "nan", which are not XML float values.
   std::string_view digits = text;
   if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
-  if (digits.empty() ||
-      !(digits.front() == '.' || (digits.front() >= '0' && digits.front() <= '9'))) {
+  if (digits.empty() || !(digits.front() == '.' || (digits.front() >= '0' && digits.front() <= '9'))) {
     ThrowBadValue(node, "a float");
   }
   float value = 0;
@@ -192,8 +188,7 @@ platform::DateTime ReadDate(pugi::xml_node node) {
   return *value;
 }
 
-pugi::xml_node ParseDocument(pugi::xml_document& doc, std::string_view text,
-                             std::string_view rootName) {
+pugi::xml_node ParseDocument(pugi::xml_document& doc, std::string_view text, std::string_view rootName) {
   // Whitespace-only text is kept where it is an element's only content: it is a string value.
   const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
   const pugi::xml_parse_result parsed =
@@ -210,8 +205,7 @@ pugi::xml_node ParseDocument(pugi::xml_document& doc, std::string_view text,
   }
   if (!root) throw XmlRecordError(fmt::format("{}: no root element", rootName));
   if (rootName != root.name()) {
-    throw XmlRecordError(
-        fmt::format("{}: the text holds a <{}> record instead", rootName, root.name()));
+    throw XmlRecordError(fmt::format("{}: the text holds a <{}> record instead", rootName, root.name()));
   }
   return root;
 }

@@ -103,8 +103,7 @@ bool ReadBool(pugi::xml_node node);
 platform::DateTime ReadDate(pugi::xml_node node);
 std::string FormatDate(const platform::DateTime& value);
 // Parses `text` into `doc` and returns its root, which must be named `rootName`.
-pugi::xml_node ParseDocument(pugi::xml_document& doc, std::string_view text,
-                             std::string_view rootName);
+pugi::xml_node ParseDocument(pugi::xml_document& doc, std::string_view text, std::string_view rootName);
 
 template <class T>
 struct IsVector : std::false_type {};

@@ -118,8 +118,8 @@ bool UdpSocket::SendTo(std::span<const std::byte> data, const UdpEndpoint& to) {
   return true;
 }
 
-std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(
-    std::span<std::byte> buffer, std::chrono::steady_clock::time_point deadline) {
+std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(std::span<std::byte> buffer,
+                                                          std::chrono::steady_clock::time_point deadline) {
   for (;;) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -136,8 +136,8 @@ std::optional<UdpSocket::Received> UdpSocket::ReceiveFrom(
     }
     sockaddr_in from{};
     socklen_t fromSize = sizeof from;
-    const ssize_t got = ::recvfrom(m_fd, buffer.data(), buffer.size(), 0,
-                                   reinterpret_cast<sockaddr*>(&from), &fromSize);
+    const ssize_t got =
+        ::recvfrom(m_fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
     if (got < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       Fail("receive failed");

@@ -37,8 +37,7 @@ class UdpSocket {
   UdpSocket& operator=(const UdpSocket&) = delete;
 
   // The first IPv4 address the name resolves to (a dotted address resolves to itself).
-  static std::optional<UdpEndpoint> Resolve(const std::string& host, std::uint16_t port,
-                                            std::string& error);
+  static std::optional<UdpEndpoint> Resolve(const std::string& host, std::uint16_t port, std::string& error);
 
   bool Open();
   // Binds to a local port (0 picks a free one); for servers and tests.

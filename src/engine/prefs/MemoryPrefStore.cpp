@@ -28,9 +28,7 @@ void MemoryPrefStore::SetString(std::string_view key, std::string_view value) {
 std::optional<std::int32_t> MemoryPrefStore::GetInt(std::string_view key) const {
   return Get<std::int32_t>(key);
 }
-std::optional<float> MemoryPrefStore::GetFloat(std::string_view key) const {
-  return Get<float>(key);
-}
+std::optional<float> MemoryPrefStore::GetFloat(std::string_view key) const { return Get<float>(key); }
 std::optional<std::string> MemoryPrefStore::GetString(std::string_view key) const {
   return Get<std::string>(key);
 }

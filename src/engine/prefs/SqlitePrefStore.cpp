@@ -62,9 +62,7 @@ struct SqlitePrefStore::OpenResult {
 };
 
 void SqlitePrefStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-void SqlitePrefStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const {
-  sqlite3_finalize(stmt);
-}
+void SqlitePrefStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
 SqlitePrefStore::SqlitePrefStore(std::filesystem::path path, Log& log)
     : m_path(std::move(path)), m_log(log) {}
@@ -92,8 +90,7 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() {
   ::close(fd);
 
   sqlite3* raw = nullptr;
-  int rc =
-      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
   m_db.reset(raw);
   if (rc != SQLITE_OK) {
     std::string error = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
@@ -155,8 +152,7 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() {
   return {};
 }
 
-std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::filesystem::path& path,
-                                                       Log& log) {
+std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::filesystem::path& path, Log& log) {
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
 
@@ -175,15 +171,14 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::filesystem::pa
     aside += ".corrupt-" + std::to_string(n);
     if (!std::filesystem::exists(aside, ec) && !ec) break;
     if (ec || n == 1000) {
-      log.Errorf("Preference store {} is unreadable ({}) and cannot be moved aside", file,
-                 result.error);
+      log.Errorf("Preference store {} is unreadable ({}) and cannot be moved aside", file, result.error);
       return nullptr;
     }
   }
   std::filesystem::rename(path, aside, ec);
   if (ec) {
-    log.Errorf("Preference store {} is unreadable ({}) and cannot be moved aside: {}", file,
-               result.error, ec.message());
+    log.Errorf("Preference store {} is unreadable ({}) and cannot be moved aside: {}", file, result.error,
+               ec.message());
     return nullptr;
   }
   // The old WAL belongs to the old file: left in place it would be replayed into the new one.
@@ -195,8 +190,8 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::filesystem::pa
   std::filesystem::path shm = path;
   shm += "-shm";
   std::filesystem::remove(shm, ec);
-  log.Errorf("Preference store {} is unreadable ({}); moved it to {} and started an empty store",
-             file, result.error, PathText(aside));
+  log.Errorf("Preference store {} is unreadable ({}); moved it to {} and started an empty store", file,
+             result.error, PathText(aside));
 
   result = store->TryOpen();
   if (result.error.empty()) return store;
@@ -204,8 +199,7 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::filesystem::pa
   return nullptr;
 }
 
-std::unique_ptr<PrefStore> SqlitePrefStore::OpenOrMemory(const std::filesystem::path& path,
-                                                         Log& log) {
+std::unique_ptr<PrefStore> SqlitePrefStore::OpenOrMemory(const std::filesystem::path& path, Log& log) {
   if (auto store = Open(path, log)) return store;
   log.Error("Preferences are kept in memory for this run and will not be saved");
   return std::make_unique<MemoryPrefStore>();
