@@ -1,5 +1,8 @@
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -7,6 +10,7 @@
 #include <SDL.h>
 
 #include "content/GameSetup.h"
+#include "content/ScriptDriver.h"
 #include "engine/app/Runner.h"
 #include "engine/app/Window.h"
 #include "engine/log/Log.h"
@@ -22,11 +26,30 @@ int main(int argc, char** argv) {
   cli.add_option("--seconds", seconds, "Headless: run this many seconds of 1/120-s frames, then quit")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--data-dir", dataDir, "Where the saved game and the log live (default: XDG data dir)");
+  std::string scriptPath;
+  cli.add_option("--script", scriptPath, "Headless: run the automation script FILE (- for standard input)");
+  std::uint64_t seed = 0;
+  auto* seedOption = cli.add_option("--seed", seed, "Seed of the random source");
+  std::string clockText;
+  cli.add_option("--clock", clockText, "Start a fake device clock at this local time (YYYY-MM-DDTHH:MM:SS)");
   CLI11_PARSE(cli, argc, argv);
+  if (!scriptPath.empty() && !headless) {
+    std::fprintf(stderr, "error: --script needs --headless\n");
+    return 2;
+  }
 
   brikora::LaunchOptions options;
   options.headless = headless;
   options.dataDir = dataDir.empty() ? brikora::DefaultDataDir() : dataDir;
+  if (*seedOption) options.seed = seed;
+  if (!clockText.empty()) {
+    long long ticks = 0;
+    if (!brikora::ParseIsoLocal(clockText, ticks)) {
+      std::fprintf(stderr, "error: --clock wants a local time YYYY-MM-DDTHH:MM:SS, not %s\n", clockText.c_str());
+      return 2;
+    }
+    options.clockStart = platform::DateTime(ticks, platform::DateTimeKind::Local);
+  }
   if (!brikora::EnsureDirectory(options.dataDir)) {
     std::fprintf(stderr, "error: cannot create the data directory %s: %s\n", options.dataDir.c_str(),
                  std::strerror(errno));
@@ -35,6 +58,7 @@ int main(int argc, char** argv) {
 
   engine::Log::Options logOptions;
   logOptions.filePath = options.dataDir + "/brikora.log";
+  logOptions.capture = !scriptPath.empty();  // the script's dump reports the lines
   engine::Log log(logOptions);
 
   auto scene = std::make_unique<engine::Scene>(log);
@@ -42,7 +66,23 @@ int main(int argc, char** argv) {
 
   if (headless) {
     brikora::BuildGameScene(*scene);
-    const int status = engine::RunHeadless(*scene, seconds < 0 ? 0.0 : seconds);
+    int status = 0;
+    if (!scriptPath.empty()) {
+      brikora::ScriptDriver driver(*scene, std::cout, std::cerr);
+      if (scriptPath == "-") {
+        status = driver.Run(std::cin);
+      } else {
+        std::ifstream file(scriptPath);
+        if (!file) {
+          std::fprintf(stderr, "error: cannot read the script %s\n", scriptPath.c_str());
+          status = 2;
+        } else {
+          status = driver.Run(file);
+        }
+      }
+    } else {
+      status = engine::RunHeadless(*scene, seconds < 0 ? 0.0 : seconds);
+    }
     scene.reset();
     return status;
   }

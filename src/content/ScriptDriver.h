@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Scene;
+}
+
+namespace brikora {
+
+// Drives a headless scene from a script, one command a line (see README). Blank lines and lines
+// starting with # are skipped. A bad line is reported as "error: line N: ..." on `errors`; the
+// run then ends with a clean quit (the game stores its data as at a normal quit) and status 2.
+class ScriptDriver {
+ public:
+  ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream& errors);
+
+  // Runs the whole script; returns the process exit status (0, or 2 after a bad line).
+  int Run(std::istream& script);
+
+  // A command gets its arguments; it throws CommandError for a bad argument.
+  using Command = std::function<void(const std::vector<std::string>& args)>;
+  void AddCommand(std::string name, Command command);
+
+  struct CommandError {
+    std::string message;
+  };
+
+ private:
+  void Advance(double seconds);
+  void Dump();
+  void SendPause(bool paused);
+  void Quit();
+
+  engine::Scene& m_scene;
+  std::ostream& m_out;
+  std::ostream& m_errors;
+  std::map<std::string, Command, std::less<>> m_commands;
+  bool m_quit = false;
+  bool m_paused = false;
+};
+
+// Parses "YYYY-MM-DDTHH:MM:SS" (a local time) for --clock and the clock command.
+bool ParseIsoLocal(std::string_view text, long long& ticksOut);
+
+}  // namespace brikora

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/time/Routine.h"
+
+namespace engine {
+class Camera;
+class Material;
+}  // namespace engine
+
+namespace brikora {
+
+class AdmobManager;
+class CanvasManager;
+class ColorChanger;
+class CostumeManager;
+class DataManager;
+class EconomyManager;
+class GemManager;
+class HitBallManager;
+class HSVColorChanger;
+class LevelManager;
+class NotificationManager;
+class PlayerManager;
+class ProjectileTrajectoryController;
+class RateManager;
+class SoundManager;
+class StatsManager;
+class WallManager;
+
+// The game's controller: the one instance every component reaches the managers through.
+// The manager references are wired by the scene builder; a manager that is not in the scene is
+// null, and every caller must allow for that.
+class GameManager : public engine::Component {
+ public:
+  static constexpr const char* GAME_NAME = "Brikora";
+  static constexpr const char* GAME_IDENTIFIER = "com.vortany.brikora";
+
+  // The one live controller; null until the first is created, cleared when it is destroyed.
+  static GameManager* Current;
+
+  CanvasManager* canvasManager = nullptr;
+  DataManager* dataManager = nullptr;
+  StatsManager* statsManager = nullptr;
+  SoundManager* soundManager = nullptr;
+  AdmobManager* admobManager = nullptr;
+  CostumeManager* costumeManager = nullptr;
+  GemManager* gemManager = nullptr;
+  ColorChanger* colorChanger = nullptr;
+  RateManager* rateManager = nullptr;
+  HSVColorChanger* hsvColorChanger = nullptr;
+  LevelManager* levelManager = nullptr;
+  WallManager* wallManager = nullptr;
+  EconomyManager* economyManager = nullptr;
+  HitBallManager* hitballManager = nullptr;
+  NotificationManager* notificationManager = nullptr;
+  ProjectileTrajectoryController* ptController = nullptr;
+
+  engine::Material* lavaMaterial = nullptr;
+  engine::Material* bgMaterial = nullptr;
+  engine::Camera* mainCamera = nullptr;
+
+  PlayerManager* activePlayerManager = nullptr;
+  bool play = false;
+  bool isFirstTour = true;
+  float gamePlayTime = 0.0F;
+
+  // Store page addresses (settings).
+  std::string GAME_IOS_MARKET_URL;
+  std::string GAME_ANDROID_MARKET_URL;
+
+  int Score() const { return m_score; }
+  void SetScore(int score) { m_score = score; }
+
+  bool IsVibrate() const;
+  void SetIsVibrate(bool value);
+  int GameStartCount() const;
+  void SetGameStartCount(int value);
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+  void StartGame(float delay);
+  void PauseToggle();
+  void GameOver(bool isDead = true);
+  void GameCancel();
+  void Replay();
+  void Revive();
+
+ private:
+  engine::Routine StartRoutine(float delay);
+  engine::Routine GameOverRoutine();
+  engine::Routine GameCancelRoutine();
+  engine::Routine ReplayRoutine();
+  engine::Routine ReviveRoutine();
+  void DestroyActivePlayer();
+  void ResetCamera();
+
+  int m_score = 0;
+};
+
+}  // namespace brikora
