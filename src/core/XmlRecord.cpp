@@ -146,11 +146,13 @@ std::string_view TextOf(pugi::xml_node node) { return node.text().get(); }
 
 std::int32_t ReadInt(pugi::xml_node node) {
   std::string_view text = Trim(TextOf(node));
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  // One optional sign, then digits only; from_chars itself takes '-' but not '+'.
+  const bool plus = !text.empty() && text.front() == '+';
+  if (plus) text.remove_prefix(1);
+  const std::string_view digits = !plus && !text.empty() && text.front() == '-' ? text.substr(1) : text;
   std::int32_t value = 0;
   const auto* end = text.data() + text.size();
-  const bool digitFirst =
-      !text.empty() && (text.front() == '-' || (text.front() >= '0' && text.front() <= '9'));
+  const bool digitFirst = !digits.empty() && digits.front() >= '0' && digits.front() <= '9';
   const auto result = std::from_chars(text.data(), end, value);
   if (!digitFirst || result.ec != std::errc() || result.ptr != end) ThrowBadValue(node, "an int");
   return value;
@@ -161,10 +163,10 @@ float ReadFloat(pugi::xml_node node) {
   if (text == "INF") return std::numeric_limits<float>::infinity();
   if (text == "-INF") return -std::numeric_limits<float>::infinity();
   if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const bool plus = !text.empty() && text.front() == '+';
+  if (plus) text.remove_prefix(1);
   // from_chars would also take "inf" and "nan", which are not XML float values.
-  std::string_view digits = text;
-  if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
+  const std::string_view digits = !plus && !text.empty() && text.front() == '-' ? text.substr(1) : text;
   if (digits.empty() || !(digits.front() == '.' || (digits.front() >= '0' && digits.front() <= '9'))) {
     ThrowBadValue(node, "a float");
   }

@@ -98,6 +98,9 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() {
     return {std::move(error), IsContentError(rc)};
   }
   sqlite3_busy_timeout(raw, 2000);
+  // Until the file has proved to be a store, closing must not fold its WAL into it or delete
+  // the WAL: a damaged store is moved aside with its WAL intact.
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   auto fail = [&](int code) {
     OpenResult result{sqlite3_errmsg(raw), IsContentError(code)};
@@ -149,6 +152,7 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() {
       (rc = prepare("DELETE FROM prefs", m_deleteAll)) != SQLITE_OK) {
     return fail(rc);
   }
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return {};
 }
 
