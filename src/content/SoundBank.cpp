@@ -29,11 +29,20 @@ AudioClipPtr Finish(Track& track, std::string name, float peak = kEffectPeak) {
 
 AudioClipPtr ButtonClick() {
   Track track(kRate, 0.05F);
-  track.Add(Note{.wave = Wave::Sine, .hz = 1600, .endHz = 1000, .seconds = 0.012F, .gain = 0.8F,
+  track.Add(Note{.wave = Wave::Sine,
+                 .hz = 1600,
+                 .endHz = 1000,
+                 .seconds = 0.012F,
+                 .gain = 0.8F,
                  .envelope = {.attack = 0.001F, .decay = 0.01F, .sustain = 0.3F, .release = 0.02F}},
             0.0F);
-  track.Add(Note{.wave = Wave::Noise, .hz = kRate, .seconds = 0.004F, .gain = 0.25F, .lowPassHz = 6000,
-                 .seed = 7, .envelope = {.attack = 0.0005F, .release = 0.006F}},
+  track.Add(Note{.wave = Wave::Noise,
+                 .hz = kRate,
+                 .seconds = 0.004F,
+                 .gain = 0.25F,
+                 .lowPassHz = 6000,
+                 .seed = 7,
+                 .envelope = {.attack = 0.0005F, .release = 0.006F}},
             0.0F);
   track.HighPass(300);
   return Finish(track, "butonClick");
@@ -42,17 +51,29 @@ AudioClipPtr ButtonClick() {
 // A bright, short bell: a soft square with its octave on top.
 void Chime(Track& track, float midi, float at, float ring, float gain) {
   const float hz = MidiHz(midi);
-  track.Add(Note{.wave = Wave::Square, .hz = hz, .seconds = 0.01F, .gain = gain, .lowPassHz = 3500,
+  track.Add(Note{.wave = Wave::Square,
+                 .hz = hz,
+                 .seconds = 0.01F,
+                 .gain = gain,
+                 .lowPassHz = 3500,
                  .envelope = {.attack = 0.002F, .release = ring}},
             at);
-  track.Add(Note{.wave = Wave::Sine, .hz = 2 * hz, .seconds = 0.01F, .gain = gain * 0.6F,
+  track.Add(Note{.wave = Wave::Sine,
+                 .hz = 2 * hz,
+                 .seconds = 0.01F,
+                 .gain = gain * 0.6F,
                  .envelope = {.attack = 0.002F, .release = ring * 0.7F}},
             at);
 }
 
 AudioClipPtr Buy() {
   Track track(kRate, 0.5F);
-  track.Add(Note{.wave = Wave::Noise, .hz = kRate, .seconds = 0.01F, .gain = 0.2F, .lowPassHz = 7000, .seed = 11,
+  track.Add(Note{.wave = Wave::Noise,
+                 .hz = kRate,
+                 .seconds = 0.01F,
+                 .gain = 0.2F,
+                 .lowPassHz = 7000,
+                 .seed = 11,
                  .envelope = {.attack = 0.001F, .release = 0.03F}},
             0.0F);
   Chime(track, 83, 0.0F, 0.2F, 0.35F);  // B5
@@ -65,12 +86,21 @@ AudioClipPtr GameOver() {
   const float notes[] = {67, 64, 60};  // G4 E4 C4, falling
   for (int i = 0; i < 3; ++i) {
     const bool last = i == 2;
-    track.Add(Note{.wave = Wave::Square, .hz = MidiHz(notes[i]), .endHz = last ? MidiHz(notes[i] - 1) : 0.0F,
-                   .seconds = last ? 0.5F : 0.2F, .gain = 0.3F, .duty = 0.4F, .vibratoHz = last ? 6.0F : 0.0F,
-                   .vibratoDepth = last ? 0.012F : 0.0F, .lowPassHz = 1800,
+    track.Add(Note{.wave = Wave::Square,
+                   .hz = MidiHz(notes[i]),
+                   .endHz = last ? MidiHz(notes[i] - 1) : 0.0F,
+                   .seconds = last ? 0.5F : 0.2F,
+                   .gain = 0.3F,
+                   .duty = 0.4F,
+                   .vibratoHz = last ? 6.0F : 0.0F,
+                   .vibratoDepth = last ? 0.012F : 0.0F,
+                   .lowPassHz = 1800,
                    .envelope = {.attack = 0.01F, .decay = 0.1F, .sustain = 0.7F, .release = 0.2F}},
               0.28F * static_cast<float>(i));
-    track.Add(Note{.wave = Wave::Triangle, .hz = MidiHz(notes[i] - 12), .seconds = last ? 0.5F : 0.2F, .gain = 0.3F,
+    track.Add(Note{.wave = Wave::Triangle,
+                   .hz = MidiHz(notes[i] - 12),
+                   .seconds = last ? 0.5F : 0.2F,
+                   .gain = 0.3F,
                    .envelope = {.attack = 0.01F, .decay = 0.1F, .sustain = 0.7F, .release = 0.2F}},
               0.28F * static_cast<float>(i));
   }
@@ -83,13 +113,23 @@ AudioClipPtr HighScore() {
   for (int i = 0; i < 4; ++i) {
     const bool last = i == 3;
     const float at = 0.09F * static_cast<float>(i);
-    const Envelope envelope{.attack = 0.005F, .decay = 0.08F, .sustain = last ? 0.6F : 0.4F, .release = last ? 0.3F : 0.08F};
-    track.Add(Note{.wave = Wave::Square, .hz = MidiHz(notes[i]), .seconds = last ? 0.35F : 0.08F, .gain = 0.25F,
-                   .duty = 0.25F, .vibratoHz = last ? 7.0F : 0.0F, .vibratoDepth = last ? 0.01F : 0.0F,
-                   .lowPassHz = 4500, .envelope = envelope},
+    const Envelope envelope{
+        .attack = 0.005F, .decay = 0.08F, .sustain = last ? 0.6F : 0.4F, .release = last ? 0.3F : 0.08F};
+    track.Add(Note{.wave = Wave::Square,
+                   .hz = MidiHz(notes[i]),
+                   .seconds = last ? 0.35F : 0.08F,
+                   .gain = 0.25F,
+                   .duty = 0.25F,
+                   .vibratoHz = last ? 7.0F : 0.0F,
+                   .vibratoDepth = last ? 0.01F : 0.0F,
+                   .lowPassHz = 4500,
+                   .envelope = envelope},
               at);
-    track.Add(Note{.wave = Wave::Triangle, .hz = MidiHz(notes[i] - 12), .seconds = last ? 0.35F : 0.08F,
-                   .gain = 0.3F, .envelope = envelope},
+    track.Add(Note{.wave = Wave::Triangle,
+                   .hz = MidiHz(notes[i] - 12),
+                   .seconds = last ? 0.35F : 0.08F,
+                   .gain = 0.3F,
+                   .envelope = envelope},
               at);
   }
   return Finish(track, "highScore");
@@ -98,10 +138,18 @@ AudioClipPtr HighScore() {
 AudioClipPtr ItemCollected() {
   Track track(kRate, 0.45F);
   const Envelope ring{.attack = 0.002F, .decay = 0.2F, .sustain = 0.0F, .release = 0.05F};
-  track.Add(Note{.wave = Wave::Square, .hz = MidiHz(83), .seconds = 0.07F, .gain = 0.3F, .lowPassHz = 5000,
+  track.Add(Note{.wave = Wave::Square,
+                 .hz = MidiHz(83),
+                 .seconds = 0.07F,
+                 .gain = 0.3F,
+                 .lowPassHz = 5000,
                  .envelope = {.attack = 0.002F, .release = 0.01F}},
             0.0F);
-  track.Add(Note{.wave = Wave::Square, .hz = MidiHz(88), .seconds = 0.3F, .gain = 0.3F, .lowPassHz = 5000,
+  track.Add(Note{.wave = Wave::Square,
+                 .hz = MidiHz(88),
+                 .seconds = 0.3F,
+                 .gain = 0.3F,
+                 .lowPassHz = 5000,
                  .envelope = ring},
             0.07F);
   return Finish(track, "itemCollected");
@@ -110,22 +158,40 @@ AudioClipPtr ItemCollected() {
 AudioClipPtr Jump() {
   Track track(kRate, 0.24F);
   const Envelope envelope{.attack = 0.003F, .decay = 0.1F, .sustain = 0.5F, .release = 0.06F};
-  track.Add(Note{.wave = Wave::Square, .hz = 280, .endHz = 640, .seconds = 0.14F, .gain = 0.3F, .duty = 0.25F,
-                 .lowPassHz = 3000, .envelope = envelope},
+  track.Add(Note{.wave = Wave::Square,
+                 .hz = 280,
+                 .endHz = 640,
+                 .seconds = 0.14F,
+                 .gain = 0.3F,
+                 .duty = 0.25F,
+                 .lowPassHz = 3000,
+                 .envelope = envelope},
             0.0F);
-  track.Add(Note{.wave = Wave::Sine, .hz = 140, .endHz = 320, .seconds = 0.14F, .gain = 0.3F, .envelope = envelope},
-            0.0F);
+  track.Add(
+      Note{.wave = Wave::Sine, .hz = 140, .endHz = 320, .seconds = 0.14F, .gain = 0.3F, .envelope = envelope},
+      0.0F);
   return Finish(track, "jump");
 }
 
 AudioClipPtr Teleport() {
   Track track(kRate, 0.6F);
-  track.Add(Note{.wave = Wave::Noise, .hz = kRate, .seconds = 0.35F, .gain = 0.5F, .lowPassHz = 400,
-                 .lowPassEndHz = 5000, .seed = 23, .envelope = {.attack = 0.15F, .release = 0.2F}},
+  track.Add(Note{.wave = Wave::Noise,
+                 .hz = kRate,
+                 .seconds = 0.35F,
+                 .gain = 0.25F,
+                 .lowPassHz = 400,
+                 .lowPassEndHz = 5000,
+                 .seed = 23,
+                 .envelope = {.attack = 0.15F, .release = 0.2F}},
             0.0F);
   for (const float ratio : {1.0F, 1.5F}) {
-    track.Add(Note{.wave = Wave::Sine, .hz = 300 * ratio, .endHz = 1800 * ratio, .seconds = 0.35F,
-                   .gain = ratio == 1.0F ? 0.35F : 0.15F, .vibratoHz = 14, .vibratoDepth = 0.04F,
+    track.Add(Note{.wave = Wave::Sine,
+                   .hz = 300 * ratio,
+                   .endHz = 1800 * ratio,
+                   .seconds = 0.35F,
+                   .gain = ratio == 1.0F ? 0.45F : 0.2F,
+                   .vibratoHz = 14,
+                   .vibratoDepth = 0.04F,
                    .envelope = {.attack = 0.05F, .release = 0.2F}},
               0.0F);
   }
@@ -136,18 +202,35 @@ AudioClipPtr Teleport() {
 AudioClipPtr ElectroShock() {
   Track track(kRate, 0.6F);
   const Envelope hum{.attack = 0.005F, .decay = 0.05F, .sustain = 0.8F, .release = 0.12F};
-  track.Add(Note{.wave = Wave::Saw, .hz = 98, .seconds = 0.4F, .gain = 0.35F, .vibratoHz = 30,
-                 .vibratoDepth = 0.08F, .lowPassHz = 2500, .envelope = hum},
+  track.Add(Note{.wave = Wave::Saw,
+                 .hz = 98,
+                 .seconds = 0.4F,
+                 .gain = 0.35F,
+                 .vibratoHz = 30,
+                 .vibratoDepth = 0.08F,
+                 .lowPassHz = 2500,
+                 .envelope = hum},
             0.0F);
-  track.Add(Note{.wave = Wave::Saw, .hz = 149, .seconds = 0.4F, .gain = 0.2F, .vibratoHz = 23,
-                 .vibratoDepth = 0.06F, .lowPassHz = 2500, .envelope = hum},
+  track.Add(Note{.wave = Wave::Saw,
+                 .hz = 149,
+                 .seconds = 0.4F,
+                 .gain = 0.2F,
+                 .vibratoHz = 23,
+                 .vibratoDepth = 0.06F,
+                 .lowPassHz = 2500,
+                 .envelope = hum},
             0.0F);
   // Crackles at uneven times sell the spark.
   const float crackles[] = {0.0F, 0.04F, 0.07F, 0.13F, 0.17F, 0.24F, 0.28F, 0.33F, 0.38F};
   std::uint32_t seed = 101;
   for (const float at : crackles) {
-    track.Add(Note{.wave = Wave::Noise, .hz = 4000, .seconds = 0.015F, .gain = 0.45F, .lowPassHz = 7000,
-                   .seed = seed++, .envelope = {.attack = 0.001F, .release = 0.015F}},
+    track.Add(Note{.wave = Wave::Noise,
+                   .hz = 4000,
+                   .seconds = 0.015F,
+                   .gain = 0.45F,
+                   .lowPassHz = 7000,
+                   .seed = seed++,
+                   .envelope = {.attack = 0.001F, .release = 0.015F}},
               at);
   }
   return Finish(track, "electroShock");
@@ -157,9 +240,11 @@ AudioClipPtr CorrectHit() {
   Track track(kRate, 0.5F);
   const Envelope ding{.attack = 0.002F, .decay = 0.3F, .sustain = 0.0F, .release = 0.05F};
   for (const auto& [midi, at] : {std::pair{84.0F, 0.0F}, std::pair{91.0F, 0.06F}}) {  // C6 then G6
-    track.Add(Note{.wave = Wave::Sine, .hz = MidiHz(midi), .seconds = 0.3F, .gain = 0.4F, .envelope = ding}, at);
-    track.Add(Note{.wave = Wave::Sine, .hz = 2 * MidiHz(midi), .seconds = 0.15F, .gain = 0.1F, .envelope = ding},
+    track.Add(Note{.wave = Wave::Sine, .hz = MidiHz(midi), .seconds = 0.3F, .gain = 0.4F, .envelope = ding},
               at);
+    track.Add(
+        Note{.wave = Wave::Sine, .hz = 2 * MidiHz(midi), .seconds = 0.15F, .gain = 0.1F, .envelope = ding},
+        at);
   }
   return Finish(track, "correctHit");
 }
@@ -167,10 +252,20 @@ AudioClipPtr CorrectHit() {
 AudioClipPtr WrongHit() {
   Track track(kRate, 0.4F);
   const Envelope envelope{.attack = 0.005F, .decay = 0.1F, .sustain = 0.6F, .release = 0.08F};
-  track.Add(Note{.wave = Wave::Square, .hz = 160, .endHz = 110, .seconds = 0.25F, .gain = 0.3F, .lowPassHz = 900,
+  track.Add(Note{.wave = Wave::Square,
+                 .hz = 160,
+                 .endHz = 110,
+                 .seconds = 0.25F,
+                 .gain = 0.3F,
+                 .lowPassHz = 900,
                  .envelope = envelope},
             0.0F);
-  track.Add(Note{.wave = Wave::Square, .hz = 166, .endHz = 114, .seconds = 0.25F, .gain = 0.25F, .lowPassHz = 900,
+  track.Add(Note{.wave = Wave::Square,
+                 .hz = 166,
+                 .endHz = 114,
+                 .seconds = 0.25F,
+                 .gain = 0.25F,
+                 .lowPassHz = 900,
                  .envelope = envelope},
             0.0F);
   return Finish(track, "wrongHit");
@@ -178,8 +273,14 @@ AudioClipPtr WrongHit() {
 
 AudioClipPtr Throwing() {
   Track track(kRate, 0.32F);
-  track.Add(Note{.wave = Wave::Noise, .hz = kRate, .seconds = 0.12F, .gain = 0.8F, .lowPassHz = 700,
-                 .lowPassEndHz = 3500, .seed = 31, .envelope = {.attack = 0.08F, .release = 0.15F}},
+  track.Add(Note{.wave = Wave::Noise,
+                 .hz = kRate,
+                 .seconds = 0.12F,
+                 .gain = 0.8F,
+                 .lowPassHz = 700,
+                 .lowPassEndHz = 3500,
+                 .seed = 31,
+                 .envelope = {.attack = 0.08F, .release = 0.15F}},
             0.0F);
   track.HighPass(200);
   return Finish(track, "throwing");
@@ -188,13 +289,26 @@ AudioClipPtr Throwing() {
 // A bubble pops with a quick upward chirp.
 AudioClipPtr Pop(std::string name, float fromHz, float toHz, float seconds) {
   Track track(kRate, seconds * 2.0F + 0.03F);
-  track.Add(Note{.wave = Wave::Sine, .hz = fromHz, .endHz = toHz, .seconds = seconds, .gain = 0.7F,
+  track.Add(Note{.wave = Wave::Sine,
+                 .hz = fromHz,
+                 .endHz = toHz,
+                 .seconds = seconds,
+                 .gain = 0.7F,
                  .envelope = {.attack = 0.002F, .decay = seconds, .sustain = 0.0F, .release = 0.02F}},
             0.0F);
-  track.Add(Note{.wave = Wave::Triangle, .hz = fromHz * 0.5F, .endHz = toHz * 0.5F, .seconds = seconds,
-                 .gain = 0.25F, .envelope = {.attack = 0.002F, .decay = seconds, .sustain = 0.0F, .release = 0.02F}},
+  track.Add(Note{.wave = Wave::Triangle,
+                 .hz = fromHz * 0.5F,
+                 .endHz = toHz * 0.5F,
+                 .seconds = seconds,
+                 .gain = 0.25F,
+                 .envelope = {.attack = 0.002F, .decay = seconds, .sustain = 0.0F, .release = 0.02F}},
             0.0F);
-  track.Add(Note{.wave = Wave::Noise, .hz = kRate, .seconds = 0.003F, .gain = 0.12F, .lowPassHz = 5000, .seed = 41,
+  track.Add(Note{.wave = Wave::Noise,
+                 .hz = kRate,
+                 .seconds = 0.003F,
+                 .gain = 0.12F,
+                 .lowPassHz = 5000,
+                 .seed = 41,
                  .envelope = {.attack = 0.0005F, .release = 0.004F}},
             0.0F);
   return Finish(track, std::move(name));
@@ -238,25 +352,39 @@ AudioClipPtr GameMusic() {
     const Chord& chord = kChords[static_cast<std::size_t>(bar)];
     for (const float midi : chord.tones) {
       // Two triangles a few cents apart give the pad a slow, warm beating.
-      track.Add(Note{.wave = Wave::Triangle, .hz = MidiHz(midi), .seconds = 4 * kBeat, .gain = 0.07F,
+      track.Add(Note{.wave = Wave::Triangle,
+                     .hz = MidiHz(midi),
+                     .seconds = 4 * kBeat,
+                     .gain = 0.07F,
                      .envelope = pad},
                 start);
-      track.Add(Note{.wave = Wave::Triangle, .hz = MidiHz(midi + 0.06F), .seconds = 4 * kBeat, .gain = 0.05F,
+      track.Add(Note{.wave = Wave::Triangle,
+                     .hz = MidiHz(midi + 0.06F),
+                     .seconds = 4 * kBeat,
+                     .gain = 0.05F,
                      .envelope = pad},
                 start);
     }
     const float root = chord.bass;
     for (const float beat : {0.0F, 2.0F}) {
-      track.Add(Note{.wave = Wave::Sine, .hz = MidiHz(root), .seconds = 1.6F * kBeat, .gain = 0.3F, .envelope = bass},
+      track.Add(Note{.wave = Wave::Sine,
+                     .hz = MidiHz(root),
+                     .seconds = 1.6F * kBeat,
+                     .gain = 0.15F,
+                     .envelope = bass},
                 start + beat * kBeat);
-      track.Add(Note{.wave = Wave::Triangle, .hz = MidiHz(root + 12), .seconds = 1.6F * kBeat, .gain = 0.05F,
+      track.Add(Note{.wave = Wave::Triangle,
+                     .hz = MidiHz(root + 12),
+                     .seconds = 1.6F * kBeat,
+                     .gain = 0.05F,
                      .envelope = bass},
                 start + beat * kBeat);
     }
     for (int step = 0; step < 8; ++step) {
       const float midi = chord.tones[static_cast<std::size_t>(kArpeggio[step])] + 12;
-      track.Add(Note{.wave = Wave::Sine, .hz = MidiHz(midi), .seconds = 0.05F, .gain = 0.06F, .envelope = pluck},
-                start + static_cast<float>(step) * 0.5F * kBeat);
+      track.Add(
+          Note{.wave = Wave::Sine, .hz = MidiHz(midi), .seconds = 0.05F, .gain = 0.06F, .envelope = pluck},
+          start + static_cast<float>(step) * 0.5F * kBeat);
     }
   }
 
@@ -266,18 +394,23 @@ AudioClipPtr GameMusic() {
     float midi;
   };
   constexpr Tone kLead[] = {
-      {0, 1, 76},    {1, 1, 79},    {2, 1.5, 81},  {3.5, 0.5, 79},                  // C
-      {4, 2, 76},    {6, 1, 74},    {7, 1, 72},                                     // Am
-      {8, 1, 69},    {9, 1, 72},    {10, 1.5, 74}, {11.5, 0.5, 72},                 // F
-      {12, 3, 74},                                                                  // G
-      {16, 1, 76},   {17, 1, 79},   {18, 1.5, 84}, {19.5, 0.5, 81},                 // C
-      {20, 2, 79},   {22, 1, 76},   {23, 1, 74},                                    // Am
-      {24, 1, 69},   {25, 1, 74},   {26, 1.5, 77}, {27.5, 0.5, 76},                 // Dm
-      {28, 2, 74},   {30, 1, 71},   {31, 1, 74},                                    // G, back to the top
+      {0, 1, 76},  {1, 1, 79},  {2, 1.5, 81},  {3.5, 0.5, 79},   // C
+      {4, 2, 76},  {6, 1, 74},  {7, 1, 72},                      // Am
+      {8, 1, 69},  {9, 1, 72},  {10, 1.5, 74}, {11.5, 0.5, 72},  // F
+      {12, 3, 74},                                               // G
+      {16, 1, 76}, {17, 1, 79}, {18, 1.5, 84}, {19.5, 0.5, 81},  // C
+      {20, 2, 79}, {22, 1, 76}, {23, 1, 74},                     // Am
+      {24, 1, 69}, {25, 1, 74}, {26, 1.5, 77}, {27.5, 0.5, 76},  // Dm
+      {28, 2, 74}, {30, 1, 71}, {31, 1, 74},                     // G, back to the top
   };
   for (const Tone& tone : kLead) {
-    track.Add(Note{.wave = Wave::Triangle, .hz = MidiHz(tone.midi), .seconds = tone.beats * kBeat * 0.9F,
-                   .gain = 0.16F, .vibratoHz = 5, .vibratoDepth = 0.004F, .lowPassHz = 3000,
+    track.Add(Note{.wave = Wave::Triangle,
+                   .hz = MidiHz(tone.midi),
+                   .seconds = tone.beats * kBeat * 0.9F,
+                   .gain = 0.2F,
+                   .vibratoHz = 5,
+                   .vibratoDepth = 0.004F,
+                   .lowPassHz = 3000,
                    .envelope = {.attack = 0.03F, .decay = 0.2F, .sustain = 0.7F, .release = 0.25F}},
               tone.beat * kBeat);
   }

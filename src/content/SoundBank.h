@@ -14,8 +14,9 @@ inline constexpr int kSoundBankSampleRate = 22050;
 // The names of the game's clips, in the order BuildSoundBank returns them. "gameMusic" is the
 // looping music track; every other clip is a short effect.
 inline constexpr std::array<std::string_view, 15> kSoundNames = {
-    "butonClick", "buy",        "gameOver", "highScore", "gameMusic",  "itemCollected", "jump",         "teleport",
-    "electroShock", "correctHit", "wrongHit", "throwing",  "bubblePop", "bubblePop2",    "moneyIncrease",
+    "butonClick",    "buy",      "gameOver",  "highScore",    "gameMusic",
+    "itemCollected", "jump",     "teleport",  "electroShock", "correctHit",
+    "wrongHit",      "throwing", "bubblePop", "bubblePop2",   "moneyIncrease",
 };
 
 // Makes every clip of the game in code; call once at start and keep the result.

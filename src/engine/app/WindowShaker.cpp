@@ -52,7 +52,8 @@ void WindowShaker::BeginFrame(Scene& scene) {
 }
 
 void WindowShaker::Place(glm::ivec2 offset) const {
-  if (SDL_Window* window = m_window.Sdl()) SDL_SetWindowPosition(window, m_home.x + offset.x, m_home.y + offset.y);
+  if (SDL_Window* window = m_window.Sdl())
+    SDL_SetWindowPosition(window, m_home.x + offset.x, m_home.y + offset.y);
 }
 
 }  // namespace engine

@@ -38,7 +38,9 @@ class Audio final : public SceneSystem {
   // Sound holds while the application is in the background, whatever the listener says.
   void SetApplicationPaused(bool paused);
 
-  VoiceId Start(const AudioClipPtr& clip, float volume, bool loop) { return m_backend->Start(clip, volume, loop); }
+  VoiceId Start(const AudioClipPtr& clip, float volume, bool loop) {
+    return m_backend->Start(clip, volume, loop);
+  }
   void Stop(VoiceId voice) { m_backend->Stop(voice); }
   void SetVoiceVolume(VoiceId voice, float volume) { m_backend->SetVolume(voice, volume); }
   bool IsPlaying(VoiceId voice) const { return m_backend->IsPlaying(voice); }

@@ -35,8 +35,8 @@ void AudioSource::ApplyVolumes() {
 
 bool AudioSource::CanPlay(const char* what) {
   if (!IsActiveAndEnabled()) {
-    GetScene().GetLog().Warnf("AudioSource on '{}': {} ignored, the source is disabled", GetGameObject().Name(),
-                              what);
+    GetScene().GetLog().Warnf("AudioSource on '{}': {} ignored, the source is disabled",
+                              GetGameObject().Name(), what);
     return false;
   }
   if (FindAudio() == nullptr) {

@@ -15,7 +15,7 @@ VoiceId NullAudioBackend::Start(const AudioClipPtr& clip, float volume, bool loo
     return kNoVoice;
   }
   const VoiceId id = m_nextId++;
-  m_voices.push_back(Voice{id, m_now + clip->Duration(), loop, volume});
+  m_voices.push_back(Voice{id, clip->Name(), m_now + clip->Duration(), loop, volume});
   m_played.push_back(Played{clip->Name(), volume, loop});
   return id;
 }
@@ -38,10 +38,9 @@ bool NullAudioBackend::IsPlaying(VoiceId voice) const {
                              [&](const Voice& v) { return v.id == voice && (v.loop || m_now < v.endTime); });
 }
 
-float NullAudioBackend::VoiceVolume(VoiceId voice) const {
-  if (!IsPlaying(voice)) return -1.0F;
+float NullAudioBackend::PlayingVolume(std::string_view clip) const {
   for (const Voice& v : m_voices) {
-    if (v.id == voice) return v.volume;
+    if (v.clip == clip && IsPlaying(v.id)) return v.volume;
   }
   return -1.0F;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -39,12 +40,15 @@ class NullAudioBackend final : public AudioBackend {
   int ActiveVoices() const { return static_cast<int>(m_voices.size()); }
   float MasterVolume() const { return m_masterVolume; }
   bool Paused() const { return m_paused; }
-  // Current volume of a playing voice, or -1.
-  float VoiceVolume(VoiceId voice) const;
+  // Whether a voice of the named clip is playing, and the volume of the first such voice (-1
+  // when none is).
+  bool IsClipPlaying(std::string_view clip) const { return PlayingVolume(clip) >= 0.0F; }
+  float PlayingVolume(std::string_view clip) const;
 
  private:
   struct Voice {
     VoiceId id;
+    std::string clip;
     double endTime;  // in this backend's clock; ignored when looping
     bool loop;
     float volume;

@@ -71,7 +71,8 @@ int SdlMixerAudioBackend::FreeChannel() const {
 }
 
 void SdlMixerAudioBackend::ApplyVolume(int channel) const {
-  const float level = std::clamp(m_channelVolume[static_cast<std::size_t>(channel)] * m_masterVolume, 0.0F, 1.0F);
+  const float level =
+      std::clamp(m_channelVolume[static_cast<std::size_t>(channel)] * m_masterVolume, 0.0F, 1.0F);
   Mix_Volume(channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
 }
 

@@ -28,8 +28,10 @@ float Wrap(float phase) { return phase - std::floor(phase); }
 
 class Oscillator {
  public:
-  explicit Oscillator(const Note& note) : m_wave(note.wave), m_duty(std::clamp(note.duty, 0.05F, 0.95F)),
-                                          m_rng(note.seed == 0 ? 1U : note.seed) {
+  explicit Oscillator(const Note& note)
+      : m_wave(note.wave),
+        m_duty(std::clamp(note.duty, 0.05F, 0.95F)),
+        m_rng(note.seed == 0 ? 1U : note.seed) {
     m_held = NextNoise();
   }
 
@@ -51,7 +53,10 @@ class Oscillator {
         }
         break;
       case Wave::Square:
-        out = (m_phase < m_duty ? 1.0F : -1.0F) + PolyBlep(m_phase, dt) - PolyBlep(Wrap(m_phase + 1.0F - m_duty), dt);
+        // Less or more than half high leaves an offset from zero, which thumps at the note's
+        // edges: take it out.
+        out = (m_phase < m_duty ? 1.0F : -1.0F) + PolyBlep(m_phase, dt) -
+              PolyBlep(Wrap(m_phase + 1.0F - m_duty), dt) - (2.0F * m_duty - 1.0F);
         break;
       case Wave::Saw:
         out = 2.0F * Wrap(m_phase + 0.5F) - 1.0F - PolyBlep(Wrap(m_phase + 0.5F), dt);
@@ -126,8 +131,9 @@ void Track::Add(const Note& note, float at) {
   const float heldSamples = std::max(1.0F, note.seconds * rate);
   const float glide = note.endHz > 0.0F ? std::pow(note.endHz / note.hz, 1.0F / heldSamples) : 1.0F;
   const bool filtered = note.lowPassHz > 0.0F;
-  const float cutoffGlide =
-      filtered && note.lowPassEndHz > 0.0F ? std::pow(note.lowPassEndHz / note.lowPassHz, 1.0F / heldSamples) : 1.0F;
+  const float cutoffGlide = filtered && note.lowPassEndHz > 0.0F
+                                ? std::pow(note.lowPassEndHz / note.lowPassHz, 1.0F / heldSamples)
+                                : 1.0F;
 
   Oscillator oscillator(note);
   float hz = note.hz;

@@ -27,16 +27,16 @@ struct Envelope {
 
 struct Note {
   Wave wave = Wave::Sine;
-  float hz = 440.0F;  // for Noise: how often a new random value is drawn
-  float endHz = 0.0F;  // > 0: the pitch glides there exponentially over the held part
+  float hz = 440.0F;     // for Noise: how often a new random value is drawn
+  float endHz = 0.0F;    // > 0: the pitch glides there exponentially over the held part
   float seconds = 0.1F;  // held part; the release follows
   float gain = 0.5F;
-  float duty = 0.5F;  // Square: fraction of the period spent high
+  float duty = 0.5F;  // Square: fraction of the period spent high; the wave stays centred on 0
   float vibratoHz = 0.0F;
   float vibratoDepth = 0.0F;  // fraction of the pitch
-  float lowPassHz = 0.0F;  // > 0: a one-pole low-pass on this note alone
+  float lowPassHz = 0.0F;     // > 0: a one-pole low-pass on this note alone
   float lowPassEndHz = 0.0F;  // > 0: its cutoff glides there over the note
-  std::uint32_t seed = 1;  // Noise: the same seed gives the same noise
+  std::uint32_t seed = 1;     // Noise: the same seed gives the same noise
   Envelope envelope;
 
   float Length() const { return seconds + envelope.release; }
