@@ -46,9 +46,9 @@ struct WaveCase {
   const char* name;
 };
 
-class OscillatorTest : public ::testing::TestWithParam<WaveCase> {};
+class SynthOscillatorTest : public ::testing::TestWithParam<WaveCase> {};
 
-TEST_P(OscillatorTest, SoundsAtItsPitchWithinItsGain) {
+TEST_P(SynthOscillatorTest, SoundsAtItsPitchWithinItsGain) {
   Track track(kRate, 1.0F);
   track.Add(Steady(GetParam().wave, 441.0F, 1.0F), 0.0F);
   EXPECT_NEAR(ZeroCrossings(track.Samples()), 882, 3);
@@ -57,12 +57,12 @@ TEST_P(OscillatorTest, SoundsAtItsPitchWithinItsGain) {
   EXPECT_LT(Peak(track.Samples()), 0.55F);
 }
 
-INSTANTIATE_TEST_SUITE_P(Waves, OscillatorTest,
+INSTANTIATE_TEST_SUITE_P(Waves, SynthOscillatorTest,
                          ::testing::Values(WaveCase{Wave::Sine, "Sine"}, WaveCase{Wave::Triangle, "Triangle"},
                                            WaveCase{Wave::Square, "Square"}, WaveCase{Wave::Saw, "Saw"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SquareDuty, AnyDutyStaysCentredOnZero) {
+TEST(SynthSquare, AnyDutyStaysCentredOnZero) {
   for (const float duty : {0.1F, 0.25F, 0.5F, 0.75F}) {
     Track track(kRate, 1.0F);
     Note note = Steady(Wave::Square, 441.0F, 1.0F);
@@ -74,7 +74,7 @@ TEST(SquareDuty, AnyDutyStaysCentredOnZero) {
   }
 }
 
-TEST(Noise, IsBoundedCentredAndRepeatableBySeed) {
+TEST(SynthNoise, IsBoundedCentredAndRepeatableBySeed) {
   auto render = [](std::uint32_t seed) {
     Track track(kRate, 0.5F);
     Note note = Steady(Wave::Noise, kRate, 0.5F);
@@ -92,14 +92,14 @@ TEST(Noise, IsBoundedCentredAndRepeatableBySeed) {
   EXPECT_GT(ZeroCrossings(a), static_cast<int>(a.size()) / 3);
 }
 
-TEST(Noise, DrawnSlowlyItHoldsEachValue) {
+TEST(SynthNoise, DrawnSlowlyItHoldsEachValue) {
   Track track(kRate, 0.5F);
   track.Add(Steady(Wave::Noise, 1000.0F, 0.5F), 0.0F);
   // A new value 1000 times a second: at most 500 sign changes.
   EXPECT_LE(ZeroCrossings(track.Samples()), 1000);
 }
 
-TEST(EnvelopeTest, RisesDecaysHoldsAndReleases) {
+TEST(SynthEnvelope, RisesDecaysHoldsAndReleases) {
   const Envelope env{.attack = 0.1F, .decay = 0.2F, .sustain = 0.5F, .release = 0.4F};
   EXPECT_FLOAT_EQ(env.LevelAt(0.0F, 1.0F), 0.0F);
   EXPECT_NEAR(env.LevelAt(0.05F, 1.0F), 0.5F, 1e-5F);
@@ -112,7 +112,7 @@ TEST(EnvelopeTest, RisesDecaysHoldsAndReleases) {
   EXPECT_FLOAT_EQ(env.LevelAt(5.0F, 1.0F), 0.0F);
 }
 
-TEST(EnvelopeTest, AShortNoteReleasesFromTheLevelItReached) {
+TEST(SynthEnvelope, AShortNoteReleasesFromTheLevelItReached) {
   const Envelope env{.attack = 0.2F, .release = 0.2F};
   const float atEnd = env.LevelAt(0.1F, 0.1F);
   EXPECT_NEAR(atEnd, 0.5F, 1e-5F);
@@ -120,7 +120,7 @@ TEST(EnvelopeTest, AShortNoteReleasesFromTheLevelItReached) {
   EXPECT_GT(env.LevelAt(0.15F, 0.1F), 0.0F);
 }
 
-TEST(Glide, ThePitchMovesFromStartToEnd) {
+TEST(SynthGlide, ThePitchMovesFromStartToEnd) {
   Track track(kRate, 1.0F);
   Note note = Steady(Wave::Sine, 200.0F, 1.0F);
   note.endHz = 800.0F;
@@ -133,7 +133,7 @@ TEST(Glide, ThePitchMovesFromStartToEnd) {
   EXPECT_NEAR(late, 2 * 748 / 10, 8);
 }
 
-TEST(Filters, LowPassKeepsTheLowsAndHighPassTheHighs) {
+TEST(SynthFilters, LowPassKeepsTheLowsAndHighPassTheHighs) {
   auto filtered = [](float hz, bool low) {
     Track track(kRate, 0.5F);
     track.Add(Steady(Wave::Sine, hz, 0.5F), 0.0F);
@@ -150,7 +150,7 @@ TEST(Filters, LowPassKeepsTheLowsAndHighPassTheHighs) {
   EXPECT_LT(filtered(60.0F, false), 0.03F);
 }
 
-TEST(Filters, APerNoteLowPassSoftensOnlyThatNote) {
+TEST(SynthFilters, APerNoteLowPassSoftensOnlyThatNote) {
   Track plain(kRate, 0.3F);
   Track soft(kRate, 0.3F);
   Note note = Steady(Wave::Square, 3000.0F, 0.3F);
@@ -160,7 +160,7 @@ TEST(Filters, APerNoteLowPassSoftensOnlyThatNote) {
   EXPECT_LT(soft.Peak(), plain.Peak() * 0.3F);
 }
 
-TEST(TrackTest, ALoopedTrackWrapsTailsToItsStart) {
+TEST(SynthTrack, ALoopedTrackWrapsTailsToItsStart) {
   Note note = Steady(Wave::Sine, 441.0F, 0.2F);
   Track looped(kRate, 1.0F, true);
   Track cut(kRate, 1.0F);
@@ -172,7 +172,7 @@ TEST(TrackTest, ALoopedTrackWrapsTailsToItsStart) {
   EXPECT_GT(Peak(cut.Samples().subspan(cut.Samples().size() - tenth)), 0.45F);
 }
 
-TEST(TrackTest, NotesStartWhereTheyAreAdded) {
+TEST(SynthTrack, NotesStartWhereTheyAreAdded) {
   Track track(kRate, 1.0F);
   track.Add(Steady(Wave::Sine, 441.0F, 0.1F), 0.5F);
   EXPECT_FLOAT_EQ(Peak(track.Samples().subspan(0, kRate / 2)), 0.0F);
@@ -180,7 +180,7 @@ TEST(TrackTest, NotesStartWhereTheyAreAdded) {
   EXPECT_FLOAT_EQ(Peak(track.Samples().subspan(kRate * 6 / 10 + 1)), 0.0F);
 }
 
-TEST(TrackTest, ToClipClampsOverloadsAndCountsThem) {
+TEST(SynthTrack, ToClipClampsOverloadsAndCountsThem) {
   Track track(kRate, 0.01F);
   auto samples = track.Samples();
   samples[0] = 1.5F;
@@ -197,7 +197,7 @@ TEST(TrackTest, ToClipClampsOverloadsAndCountsThem) {
   EXPECT_NEAR(clip->Duration(), 0.01, 1.0 / kRate);
 }
 
-TEST(TrackTest, NormalizeSetsThePeakAndLeavesSilenceAlone) {
+TEST(SynthTrack, NormalizeSetsThePeakAndLeavesSilenceAlone) {
   Track track(kRate, 0.2F);
   track.Add(Steady(Wave::Sine, 300.0F, 0.2F), 0.0F);
   track.Normalize(0.8F);
@@ -207,13 +207,13 @@ TEST(TrackTest, NormalizeSetsThePeakAndLeavesSilenceAlone) {
   EXPECT_FLOAT_EQ(silent.Peak(), 0.0F);
 }
 
-TEST(Pitch, MidiNotesAreEqualTempered) {
+TEST(SynthPitch, MidiNotesAreEqualTempered) {
   EXPECT_FLOAT_EQ(MidiHz(69), 440.0F);
   EXPECT_FLOAT_EQ(MidiHz(81), 880.0F);
   EXPECT_NEAR(MidiHz(60), 261.63F, 0.01F);
 }
 
-TEST(Wav, TheFileImageIsMono16BitPcm) {
+TEST(AudioClipWav, TheFileImageIsMono16BitPcm) {
   const engine::AudioClip clip("two", 22050, {0x1234, -2});
   const auto wav = engine::EncodeWav(clip);
   ASSERT_EQ(wav.size(), 48U);
