@@ -1,0 +1,116 @@
+#include "economy/EconomyPack.h"
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+namespace brikora {
+namespace {
+
+struct Seeds {
+  std::array<std::string, EconomyPack::kItemCount> damages;
+  std::array<std::string, EconomyPack::kItemCount> updateCosts;
+};
+
+// The tap starts at damage 1 and price 11, ball 1 is free, ball 2 costs 300 and every later ball
+// nine times the one before it.
+const Seeds& NewRecordSeeds() {
+  static const Seeds seeds = [] {
+    Seeds s;
+    for (auto& text : s.damages) text = "0";
+    s.damages[0] = "1";
+    s.updateCosts[0] = "11";
+    s.updateCosts[1] = "0";
+    BigInteger cost(300);
+    for (std::size_t i = 2; i < EconomyPack::kItemCount; ++i) {
+      s.updateCosts[i] = cost.ToString();
+      cost = cost * 9;
+    }
+    return s;
+  }();
+  return seeds;
+}
+
+// The amount in `text`, or nothing when the text is not a decimal number.
+std::optional<BigInteger> ParseAmount(std::string_view text) {
+  try {
+    return BigInteger(text);
+  } catch (const std::out_of_range&) {
+    return std::nullopt;
+  }
+}
+
+BigInteger RebuildMoney(const std::optional<std::string>& mirror, std::string_view name,
+                        EconomyPack::Repair& repair) {
+  if (!mirror) return BigInteger();
+  if (auto amount = ParseAmount(*mirror)) return *std::move(amount);
+  repair.faults.push_back(fmt::format("{} \"{}\" is not a number, read as 0", name, *mirror));
+  return BigInteger();
+}
+
+void RebuildArray(const std::vector<std::string>& mirror, std::vector<BigInteger>& amounts,
+                  const std::string& (*seed)(std::size_t), std::string_view name,
+                  EconomyPack::Repair& repair) {
+  amounts.assign(EconomyPack::kItemCount, BigInteger());
+  if (mirror.size() < EconomyPack::kItemCount) {
+    repair.faults.push_back(fmt::format("{} holds {} of {} entries, the rest are a new record's", name,
+                                        mirror.size(), EconomyPack::kItemCount));
+  } else if (mirror.size() > EconomyPack::kItemCount) {
+    repair.faults.push_back(fmt::format("{} holds {} entries, only the first {} are read", name,
+                                        mirror.size(), EconomyPack::kItemCount));
+  }
+  for (std::size_t i = 0; i < EconomyPack::kItemCount; ++i) {
+    if (i < mirror.size()) {
+      if (auto amount = ParseAmount(mirror[i])) {
+        amounts[i] = *std::move(amount);
+        continue;
+      }
+      repair.faults.push_back(
+          fmt::format("{}[{}] \"{}\" is not a number, a new record's {} taken", name, i, mirror[i], seed(i)));
+    }
+    amounts[i] = BigInteger(seed(i));
+  }
+}
+
+}  // namespace
+
+EconomyPack::EconomyPack()
+    : damages(kItemCount),
+      updateCosts(kItemCount),
+      damagesString(NewRecordSeeds().damages.begin(), NewRecordSeeds().damages.end()),
+      updateCostsString(NewRecordSeeds().updateCosts.begin(), NewRecordSeeds().updateCosts.end()) {}
+
+const std::string& EconomyPack::SeedDamageString(std::size_t index) {
+  return NewRecordSeeds().damages.at(index);
+}
+
+const std::string& EconomyPack::SeedUpdateCostString(std::size_t index) {
+  return NewRecordSeeds().updateCosts.at(index);
+}
+
+void EconomyPack::WriteMirrors() {
+  BankMoneyString = BankMoney.ToString();
+  CollectibleMoneyString = CollectibleMoney.ToString();
+  IdleMoneyString = IdleMoney.ToString();
+  damagesString.resize(kItemCount);
+  updateCostsString.resize(kItemCount);
+  for (std::size_t i = 0; i < kItemCount; ++i) {
+    damagesString[i] = damages[i].ToString();
+    updateCostsString[i] = updateCosts[i].ToString();
+  }
+}
+
+EconomyPack::Repair EconomyPack::RebuildAmounts() {
+  Repair repair;
+  BankMoney = RebuildMoney(BankMoneyString, "BankMoneyString", repair);
+  CollectibleMoney = RebuildMoney(CollectibleMoneyString, "CollectibleMoneyString", repair);
+  IdleMoney = RebuildMoney(IdleMoneyString, "IdleMoneyString", repair);
+  RebuildArray(damagesString, damages, &SeedDamageString, "damagesString", repair);
+  RebuildArray(updateCostsString, updateCosts, &SeedUpdateCostString, "updateCostsString", repair);
+  return repair;
+}
+
+std::string EconomyPack::Repair::Describe() const { return fmt::format("{}", fmt::join(faults, "; ")); }
+
+}  // namespace brikora
