@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
@@ -28,6 +30,10 @@ class Camera : public Component {
   glm::vec2 ScreenSize() const { return m_screenSize; }
   void SetScreenSize(glm::vec2 size) { m_screenSize = size; }
 
+  // Layers drawn by this camera: bit n set draws objects on layer n. All layers by default.
+  std::uint32_t CullingMask() const { return m_cullingMask; }
+  void SetCullingMask(std::uint32_t mask) { m_cullingMask = mask; }
+
   const glm::vec4& BackgroundColor() const { return m_background; }
   void SetBackgroundColor(const glm::vec4& colour) { m_background = colour; }
 
@@ -38,11 +44,16 @@ class Camera : public Component {
   // World units per pixel.
   float UnitsPerPixel() const { return 2.0F * m_orthographicSize / m_pixelRect.height; }
 
+  // Enabled cameras are known to the scene's Renderer, which draws through the main one.
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   float m_orthographicSize = 16.0F;
   PixelRect m_pixelRect;
   glm::vec2 m_screenSize{540.0F, 960.0F};
   glm::vec4 m_background{0.0F, 0.0F, 0.0F, 1.0F};
+  std::uint32_t m_cullingMask = 0xFFFFFFFFU;
 };
 
 }  // namespace engine

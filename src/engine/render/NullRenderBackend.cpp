@@ -1,0 +1,69 @@
+#include "engine/render/NullRenderBackend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log/Log.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+TextureHandle NullRenderBackend::CreateTexture(const Image& image, TextureFilter /*filter*/) {
+  return m_textures.Add({image.Width(), image.Height()});
+}
+
+void NullRenderBackend::DestroyTexture(TextureHandle texture) {
+  glm::ivec2 gone{0};
+  m_textures.Remove(texture, gone);
+}
+
+glm::ivec2 NullRenderBackend::TextureSize(TextureHandle texture) const {
+  const glm::ivec2* size = m_textures.Find(texture);
+  return size == nullptr ? glm::ivec2(0) : *size;
+}
+
+TextRaster NullRenderBackend::RasterizeText(const TextRasterRequest& request) {
+  if (request.text.empty() || request.pixelSize <= 0) return {};
+  ++m_totals.rasterizations;
+  int lines = 1;
+  std::size_t longest = 0;
+  std::size_t current = 0;
+  for (const char c : request.text) {
+    if (c == '\n') {
+      ++lines;
+      current = 0;
+      continue;
+    }
+    // Count code points, not the continuation bytes of UTF-8.
+    if ((static_cast<unsigned char>(c) & 0xC0U) != 0x80U) longest = std::max(longest, ++current);
+  }
+  const float glyph = 0.6F * static_cast<float>(request.pixelSize);
+  const glm::ivec2 size{static_cast<int>(std::ceil(glyph * static_cast<float>(longest))) + 2 * request.outline,
+                        static_cast<int>(std::ceil(1.17F * static_cast<float>(request.pixelSize * lines))) +
+                            2 * request.outline};
+  return {m_textures.Add(size), size};
+}
+
+void NullRenderBackend::Clear(const glm::vec4& /*colour*/) { m_frameDraws = 0; }
+void NullRenderBackend::FillRect(const PixelBox& /*box*/, const glm::vec4& /*colour*/) {}
+void NullRenderBackend::SetClip(const PixelBox* /*box*/) {}
+
+void NullRenderBackend::DrawGeometry(TextureHandle /*texture*/, std::span<const Vertex> /*vertices*/,
+                                     std::span<const int> indices) {
+  ++m_frameDraws;
+  ++m_totals.drawCalls;
+  m_totals.triangles += indices.size() / 3;
+}
+
+bool NullRenderBackend::SaveScreenshot(const std::string& path, Log& log) {
+  log.Warnf("No screenshot {}: nothing is drawn without a window", path);
+  return false;
+}
+
+void NullRenderBackend::Present() {
+  ++m_totals.frames;
+  m_lastFrameDraws = m_frameDraws;
+  m_frameDraws = 0;
+}
+
+}  // namespace engine

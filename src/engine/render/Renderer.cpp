@@ -1,0 +1,203 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/ProceduralTextures.h"
+#include "engine/render/RendererComponent.h"
+#include "engine/render/TextMesh.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+namespace {
+
+constexpr std::array<int, 5> kSphereDiameters{24, 48, 96, 192, 384};
+constexpr int kSoftDotSize = 64;
+
+}  // namespace
+
+Renderer::Renderer(Log& log, std::unique_ptr<RenderBackend> backend)
+    : Renderer(log, std::move(backend), Options{}) {}
+
+Renderer::Renderer(Log& log, std::unique_ptr<RenderBackend> backend, const Options& options)
+    : m_log(log), m_backend(std::move(backend)), m_options(options) {
+  assert(m_backend);
+  for (std::size_t i = 0; i < kSphereDiameters.size(); ++i) {
+    m_spheres[i].diameter = kSphereDiameters[i];
+    m_spheres[i].texture = m_backend->CreateTexture(MakeSphereAtlas(kSphereDiameters[i]), TextureFilter::Linear);
+  }
+  m_softDot = m_backend->CreateTexture(MakeSoftDot(kSoftDotSize), TextureFilter::Linear);
+}
+
+Renderer::~Renderer() {
+  // Components outlive nothing here: the scene destroys its objects before its services. A
+  // renderer dropped early leaves its components unlisted rather than dangling.
+  for (RendererComponent* component : m_renderers) component->m_renderer = nullptr;
+}
+
+void Renderer::Register(RendererComponent& component) {
+  if (component.m_renderer == this) return;
+  component.m_renderer = this;
+  component.m_index = m_renderers.size();
+  component.m_registration = m_nextRegistration++;
+  m_renderers.push_back(&component);
+}
+
+void Renderer::Unregister(RendererComponent& component) {
+  if (component.m_renderer != this) return;
+  const std::size_t index = component.m_index;
+  assert(index < m_renderers.size() && m_renderers[index] == &component);
+  m_renderers[index] = m_renderers.back();
+  m_renderers[index]->m_index = index;
+  m_renderers.pop_back();
+  component.m_renderer = nullptr;
+}
+
+void Renderer::RegisterCamera(Camera& camera) {
+  if (std::find(m_cameras.begin(), m_cameras.end(), &camera) == m_cameras.end()) m_cameras.push_back(&camera);
+}
+
+void Renderer::UnregisterCamera(Camera& camera) { std::erase(m_cameras, &camera); }
+
+Camera* Renderer::MainCamera() const {
+  for (Camera* camera : m_cameras) {
+    if (camera->GetGameObject().CompareTag("MainCamera")) return camera;
+  }
+  return m_cameras.empty() ? nullptr : m_cameras.front();
+}
+
+TextureHandle Renderer::CreateTexture(const Image& image, TextureFilter filter) {
+  if (image.Empty()) {
+    m_log.Warn("Empty image: no texture made");
+    return {};
+  }
+  return m_backend->CreateTexture(image, filter);
+}
+
+void Renderer::DestroyTexture(TextureHandle texture) {
+  if (texture.Valid()) m_backend->DestroyTexture(texture);
+}
+
+glm::ivec2 Renderer::TextureSize(TextureHandle texture) const { return m_backend->TextureSize(texture); }
+
+const Renderer::SphereLevel& Renderer::SphereFor(float diameterPixels) const {
+  for (const SphereLevel& level : m_spheres) {
+    if (static_cast<float>(level.diameter) >= diameterPixels) return level;
+  }
+  return m_spheres.back();
+}
+
+TextRaster Renderer::TextOf(TextMesh& mesh) {
+  TextMesh::RasterCache& cache = mesh.m_cache;
+  if (cache.owner == this && cache.version == mesh.m_version) return cache.raster;
+  if (cache.owner != nullptr) cache.owner->DestroyTexture(cache.raster.texture);
+  cache.raster = {};
+  cache.owner = this;
+  cache.version = mesh.m_version;
+  if (mesh.Text().empty()) return cache.raster;
+  cache.raster = m_backend->RasterizeText(TextRasterRequest{mesh.Text(), mesh.Font(), mesh.RasterPixelSize(),
+                                                            mesh.OutlineWidth(), mesh.Alignment()});
+  ++m_textRasterizations;
+  return cache.raster;
+}
+
+Camera::PixelRect Renderer::FittedRect(glm::ivec2 output, glm::vec2 referenceSize) {
+  const float w = static_cast<float>(std::max(output.x, 1));
+  const float h = static_cast<float>(std::max(output.y, 1));
+  const float aspect = referenceSize.y > 0.0F ? referenceSize.x / referenceSize.y : 1.0F;
+  Camera::PixelRect rect;
+  if (w / h > aspect) {
+    rect.height = h;
+    rect.width = std::round(h * aspect);
+    rect.x = std::floor((w - rect.width) * 0.5F);
+    rect.y = 0.0F;
+  } else {
+    rect.width = w;
+    rect.height = std::round(w / aspect);
+    rect.x = 0.0F;
+    rect.y = std::floor((h - rect.height) * 0.5F);
+  }
+  return rect;
+}
+
+void Renderer::FitCameras() {
+  const glm::ivec2 output = m_backend->OutputSize();
+  const glm::vec2 screen(output);
+  for (Camera* camera : m_cameras) {
+    camera->SetScreenSize(screen);
+    if (m_options.fitCameras) camera->SetPixelRect(FittedRect(output, m_options.referenceSize));
+  }
+}
+
+bool Renderer::DrawFrame() {
+  FitCameras();
+  m_lastFrame = {};
+  m_backend->Clear(glm::vec4(0.0F, 0.0F, 0.0F, 1.0F));
+  Camera* camera = MainCamera();
+  if (camera == nullptr) {
+    if (!m_warnedNoCamera) m_log.Warn("No camera in the scene: nothing is drawn");
+    m_warnedNoCamera = true;
+    return false;
+  }
+  m_warnedNoCamera = false;
+
+  const glm::ivec2 output = m_backend->OutputSize();
+  const Camera::PixelRect& rect = camera->GetPixelRect();
+  DrawView view;
+  view.box = PixelBox{static_cast<int>(std::lround(rect.x)),
+                      static_cast<int>(std::lround(static_cast<float>(output.y) - rect.y - rect.height)),
+                      static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
+  const float ppu = 1.0F / camera->UnitsPerPixel();
+  const glm::vec3 eye = camera->GetTransform().Position();
+  view.pixelsPerUnit = ppu;
+  view.scale = glm::vec2(ppu, -ppu);
+  const glm::vec2 centre(rect.x + rect.width * 0.5F, static_cast<float>(output.y) - (rect.y + rect.height * 0.5F));
+  view.offset = centre - glm::vec2(eye.x, eye.y) * view.scale;
+
+  m_list.Reset(view);
+  const std::uint32_t mask = camera->CullingMask();
+  // Drawing must not enable or disable renderers; the list is stable here.
+  for (RendererComponent* component : m_renderers) {
+    if (!component->IsActiveAndEnabled()) continue;
+    const int layer = component->GetGameObject().Layer();
+    if (layer >= 0 && layer < 32 && ((mask >> static_cast<unsigned>(layer)) & 1U) == 0U) continue;
+    component->Draw(m_list, *this);
+    ++m_lastFrame.renderers;
+  }
+  m_list.Sort();
+
+  m_backend->FillRect(view.box, camera->BackgroundColor());
+  m_backend->SetClip(&view.box);
+  for (const DrawList::Item& item : m_list.Items()) {
+    m_backend->DrawGeometry(item.texture, m_list.VerticesOf(item), m_list.IndicesOf(item));
+  }
+  m_backend->SetClip(nullptr);
+  m_lastFrame.drawCalls = m_list.Items().size();
+  m_lastFrame.culledQuads = m_list.CulledQuads();
+  return true;
+}
+
+void Renderer::Render(Scene& /*scene*/) {
+  if (!m_backend->BuildsFrames()) {
+    FitCameras();
+    return;
+  }
+  DrawFrame();
+  m_backend->Present();
+  ++m_frames;
+}
+
+bool Renderer::Screenshot(const std::string& path) {
+  if (!m_backend->BuildsFrames()) {
+    m_log.Warnf("No screenshot {}: this renderer draws nothing", path);
+    return false;
+  }
+  DrawFrame();
+  return m_backend->SaveScreenshot(path, m_log);
+}
+
+}  // namespace engine
