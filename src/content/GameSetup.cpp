@@ -6,8 +6,15 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/DataManager.h"
+#include "core/GameManager.h"
+#include "core/Settings.h"
 #include "engine/app/AppControl.h"
+#include "engine/prefs/MemoryPrefStore.h"
+#include "engine/prefs/SqlitePrefStore.h"
 #include "engine/scene/Scene.h"
+#include "visuals/ColorChanger.h"
+#include "visuals/HSVColorChanger.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 
@@ -34,6 +41,13 @@ bool EnsureDirectory(const std::string& path) {
 
 void AddCoreServices(engine::Scene& scene, const LaunchOptions& options) {
   scene.AddService(std::make_unique<engine::AppControl>(options.headless, options.dataDir));
+  scene.AddService(std::make_unique<Settings>());
+  if (options.dataDir.empty()) {
+    scene.AddService<engine::PrefStore>(std::make_unique<engine::MemoryPrefStore>());
+  } else {
+    scene.AddService<engine::PrefStore>(
+        engine::SqlitePrefStore::OpenOrMemory(options.dataDir + "/prefs.db", scene.GetLog()));
+  }
   if (options.clockStart) {
     scene.AddService<platform::Clock>(std::make_unique<platform::FakeClock>(*options.clockStart));
   } else {
@@ -46,6 +60,18 @@ void AddCoreServices(engine::Scene& scene, const LaunchOptions& options) {
   }
 }
 
-void BuildGameScene(engine::Scene& /*scene*/) {}
+void BuildGameScene(engine::Scene& scene) {
+  // Built inactive and woken at once, so every reference is wired before the first Awake.
+  engine::GameObject& root = scene.CreateObject("GameManager");
+  root.SetActive(false);
+  auto& data = root.AddComponent<DataManager>(scene.Service<engine::PrefStore>());
+  auto& colors = root.AddComponent<ColorChanger>();
+  auto& hsv = root.AddComponent<HSVColorChanger>();
+  auto& game = root.AddComponent<GameManager>();
+  game.dataManager = &data;
+  game.colorChanger = &colors;
+  game.hsvColorChanger = &hsv;
+  root.SetActive(true);
+}
 
 }  // namespace brikora

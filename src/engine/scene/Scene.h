@@ -48,6 +48,8 @@ class Scene {
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   template <class T>
   T* FindObjectOfType() const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   std::size_t ObjectCount() const { return m_objects.size(); }
 
   // Runs one frame standing for `unscaledSeconds` of real time.
@@ -145,6 +147,18 @@ T* Scene::FindObjectOfType() const {
     if (T* found = object->GetComponent<T>()) return found;
   }
   return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> found;
+  for (const auto& object : m_objects) {
+    if (object->m_destroyed || (!includeInactive && !object->ActiveInHierarchy())) continue;
+    for (const auto& c : object->Components()) {
+      if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
+    }
+  }
+  return found;
 }
 
 }  // namespace engine

@@ -1,0 +1,116 @@
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <benchmark/benchmark.h>
+
+#include "core/DataManager.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/SqlitePrefStore.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "brikora-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& Path() const { return m_path; }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+// The baseline: the same table, journal settings and upsert, straight through the SQLite API.
+class RawUpsert {
+ public:
+  explicit RawUpsert(const std::filesystem::path& path) {
+    sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(m_db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
+                 "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
+                 "NULL, value)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_prepare_v3(m_db,
+                       "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) ON CONFLICT (key) DO "
+                       "UPDATE SET kind = excluded.kind, value = excluded.value",
+                       -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr);
+  }
+  ~RawUpsert() {
+    sqlite3_finalize(m_upsert);
+    sqlite3_close_v2(m_db);
+  }
+  RawUpsert(const RawUpsert&) = delete;
+  RawUpsert& operator=(const RawUpsert&) = delete;
+
+  bool Ready() const { return m_upsert != nullptr; }
+  void Set(const std::string& key, const std::string& value) {
+    sqlite3_bind_text64(m_upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_int(m_upsert, 2, 2);
+    sqlite3_bind_text64(m_upsert, 3, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_step(m_upsert);
+    sqlite3_reset(m_upsert);
+    sqlite3_clear_bindings(m_upsert);
+  }
+
+ private:
+  sqlite3* m_db = nullptr;
+  sqlite3_stmt* m_upsert = nullptr;
+};
+
+// One SetString of a 2 KB record through DataManager, interleaved with the raw upsert of the same
+// bytes so both see the same disk; the counters give each one's time per write and the ratio.
+void BM_SetString2KRecord(benchmark::State& state) {
+  ScratchDir dir;
+  engine::Log log(engine::Log::Options{.toStderr = true, .filePath = {}, .capture = false});
+  auto store = engine::SqlitePrefStore::Open(dir.Path() / "prefs.db", log);
+  RawUpsert raw(dir.Path() / "raw.db");
+  if (!store || !raw.Ready()) {
+    state.SkipWithError("cannot open the databases");
+    return;
+  }
+  brikora::DataManager data(*store);
+  const std::string key = "LastSavedLevel";
+  std::string record(2048, 'r');
+
+  Clock::duration ours{};
+  Clock::duration baseline{};
+  std::size_t n = 0;
+  for (auto _ : state) {
+    record[n % record.size()] = static_cast<char>('a' + n % 26);
+    const bool oursFirst = n % 2 == 0;
+    for (int pass = 0; pass < 2; ++pass) {
+      const auto start = Clock::now();
+      if ((pass == 0) == oursFirst) {
+        data.SetString(key, record);
+        ours += Clock::now() - start;
+      } else {
+        raw.Set(key, record);
+        baseline += Clock::now() - start;
+      }
+    }
+    ++n;
+  }
+  const auto micros = [n](Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(n);
+  };
+  state.counters["datamanager_us"] = micros(ours);
+  state.counters["raw_sqlite_us"] = micros(baseline);
+  state.counters["ratio_vs_raw_sqlite"] = micros(ours) / micros(baseline);
+}
+BENCHMARK(BM_SetString2KRecord)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "services/SoundManager.h"
+
+#include "core/DataManager.h"
+#include "core/GameManager.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/Scene.h"
+
+namespace brikora {
+namespace {
+
+DataManager* Data() { return GameManager::Current != nullptr ? GameManager::Current->dataManager : nullptr; }
+
+}  // namespace
+
+bool SoundManager::isMute() const { return Data() != nullptr && Data()->GetBool("isMute", false); }
+void SoundManager::SetIsMute(bool value) {
+  if (Data() != nullptr) Data()->SetBool("isMute", value);
+}
+bool SoundManager::isMusic() const { return Data() == nullptr || Data()->GetBool("isMusic", true); }
+void SoundManager::SetIsMusic(bool value) {
+  if (Data() != nullptr) Data()->SetBool("isMusic", value);
+}
+
+void SoundManager::Start() {
+  for (engine::AudioListener* listener : GetScene().FindObjectsOfType<engine::AudioListener>()) {
+    if (&listener->GetGameObject() != &GetGameObject()) listener->SetEnabled(false);
+  }
+  engine::AudioListener* own = GetComponent<engine::AudioListener>();
+  if (own == nullptr) own = &GetGameObject().AddComponent<engine::AudioListener>();
+  own->SetPaused(false);
+  if (isMusic()) PlayMusic(FindClip("gameMusic"));
+}
+
+engine::AudioClipPtr SoundManager::FindClip(std::string_view name) const {
+  const auto it = clips.find(name);
+  return it == clips.end() ? nullptr : it->second;
+}
+
+engine::GameObject* SoundManager::ListenerObject() const {
+  for (engine::AudioListener* listener : GetScene().FindObjectsOfType<engine::AudioListener>()) {
+    if (listener->Enabled()) return &listener->GetGameObject();
+  }
+  return nullptr;
+}
+
+engine::AudioSource* SoundManager::TakeSource() {
+  engine::GameObject* object = ListenerObject();
+  if (object == nullptr) return nullptr;
+  int count = 0;
+  for (const auto& component : object->Components()) {
+    auto* source = dynamic_cast<engine::AudioSource*>(component.get());
+    if (source == nullptr) continue;
+    ++count;
+    if (!source->IsPlaying()) return source;
+  }
+  if (count >= kMaxSources) return nullptr;
+  auto& source = object->AddComponent<engine::AudioSource>();
+  source.SetRolloffMode(engine::AudioRolloffMode::Linear);
+  return &source;
+}
+
+void SoundManager::PlaySoundOneShot(const engine::AudioClipPtr& clip, float vol) {
+  if (!clip) return;
+  engine::AudioSource* source = TakeSource();
+  if (source == nullptr) return;
+  source->SetVolume(1.0F);
+  source->PlayOneShot(clip, vol);
+}
+
+void SoundManager::PlayMusic(const engine::AudioClipPtr& clip) {
+  if (!clip || !isMusic()) return;
+  engine::AudioSource* source = TakeSource();
+  if (source == nullptr) return;
+  source->SetRolloffMode(engine::AudioRolloffMode::Linear);
+  source->SetLoop(true);
+  source->SetClip(clip);
+  source->SetVolume(musicVolume);
+  source->Play();
+}
+
+void SoundManager::Play_Sound(std::string_view soundName, float vol) {
+  if (isMute()) return;
+  PlaySoundOneShot(FindClip(soundName), vol);
+}
+
+void SoundManager::PlaySoundWithDelay(float seconds, std::string soundName, float vol) {
+  Invoke([this, name = std::move(soundName), vol] { Play_Sound(name, vol); }, seconds);
+}
+
+void SoundManager::ToggleMute(bool noButtonSound) {
+  if (!noButtonSound && !isMute()) Play_Sound("butonClick", 0.4F);
+  SetIsMute(!isMute());
+}
+
+void SoundManager::ToggleMusic() {
+  SetIsMusic(!isMusic());
+  if (isMusic()) {
+    PlayMusic(FindClip("gameMusic"));
+  } else {
+    StopAllAudio();
+  }
+  PlaySoundWithDelay(0.05F, "butonClick", 0.4F);
+}
+
+void SoundManager::StopAllAudio() {
+  // Stopped sources are free again; keeping them saves rebuilding the pool.
+  for (engine::AudioSource* source : GetScene().FindObjectsOfType<engine::AudioSource>(true)) source->Stop();
+}
+
+}  // namespace brikora
