@@ -6,9 +6,10 @@
 #include <memory>
 #include <string>
 
-#include <CLI/CLI.hpp>
 #include <SDL.h>
+#include <CLI/CLI.hpp>
 
+#include "content/GameScene.h"
 #include "content/GameSetup.h"
 #include "content/ScriptDriver.h"
 #include "engine/app/Runner.h"
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
   if (!clockText.empty()) {
     long long ticks = 0;
     if (!brikora::ParseIsoLocal(clockText, ticks)) {
-      std::fprintf(stderr, "error: --clock wants a local time YYYY-MM-DDTHH:MM:SS, not %s\n", clockText.c_str());
+      std::fprintf(stderr, "error: --clock wants a local time YYYY-MM-DDTHH:MM:SS, not %s\n",
+                   clockText.c_str());
       return 2;
     }
     options.clockStart = platform::DateTime(ticks, platform::DateTimeKind::Local);
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
   brikora::AddCoreServices(*scene, options);
 
   if (headless) {
+    brikora::AddEngineServices(*scene, options, nullptr);
     brikora::BuildGameScene(*scene);
     int status = 0;
     if (!scriptPath.empty()) {
@@ -97,7 +100,7 @@ int main(int argc, char** argv) {
     if (window) {
       engine::Window& windowRef = *window;
       scene->AddService(std::move(window));
-      scene->AddService(std::make_unique<engine::ClearScreen>(windowRef, glm::vec4(0.16F, 0.12F, 0.35F, 1.0F)));
+      brikora::AddEngineServices(*scene, options, &windowRef);
       brikora::BuildGameScene(*scene);
       status = engine::RunWindowed(*scene, windowRef);
     }

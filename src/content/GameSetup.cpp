@@ -6,15 +6,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/DataManager.h"
-#include "core/GameManager.h"
 #include "core/Settings.h"
 #include "engine/app/AppControl.h"
 #include "engine/prefs/MemoryPrefStore.h"
 #include "engine/prefs/SqlitePrefStore.h"
 #include "engine/scene/Scene.h"
-#include "visuals/ColorChanger.h"
-#include "visuals/HSVColorChanger.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 
@@ -58,20 +54,6 @@ void AddCoreServices(engine::Scene& scene, const LaunchOptions& options) {
   } else {
     scene.AddService(std::make_unique<platform::Random>());
   }
-}
-
-void BuildGameScene(engine::Scene& scene) {
-  // Built inactive and woken at once, so every reference is wired before the first Awake.
-  engine::GameObject& root = scene.CreateObject("GameManager");
-  root.SetActive(false);
-  auto& data = root.AddComponent<DataManager>(scene.Service<engine::PrefStore>());
-  auto& colors = root.AddComponent<ColorChanger>();
-  auto& hsv = root.AddComponent<HSVColorChanger>();
-  auto& game = root.AddComponent<GameManager>();
-  game.dataManager = &data;
-  game.colorChanger = &colors;
-  game.hsvColorChanger = &hsv;
-  root.SetActive(true);
 }
 
 }  // namespace brikora

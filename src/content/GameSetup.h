@@ -26,7 +26,4 @@ bool EnsureDirectory(const std::string& path);
 
 // Services every scene of the game has, headless or not: clock, random source, app control.
 void AddCoreServices(engine::Scene& scene, const LaunchOptions& options);
-// The objects of the game's scene.
-void BuildGameScene(engine::Scene& scene);
-
 }  // namespace brikora

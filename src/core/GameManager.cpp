@@ -3,7 +3,12 @@
 #include "core/DataManager.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Scene.h"
+#include "platform/Haptics.h"
+#include "services/SoundManager.h"
+#include "visuals/ColorChanger.h"
+#include "visuals/HSVColorChanger.h"
 
 namespace brikora {
 
@@ -46,7 +51,14 @@ void GameManager::Start() {
   if (Current != nullptr) Current->StartGame(0.0F);
 }
 
-void GameManager::Update() {}
+void GameManager::Update() {
+  if (hsvColorChanger != nullptr && lavaMaterial != nullptr)
+    lavaMaterial->SetColor(hsvColorChanger->currentColor);
+  if (colorChanger != nullptr && bgMaterial != nullptr) {
+    bgMaterial->SetColor("_TopColor", colorChanger->currentColorT);
+    bgMaterial->SetColor("_BottomColor", colorChanger->currentColorB);
+  }
+}
 
 void GameManager::FixedUpdate() {
   if (play) gamePlayTime += GetScene().GetTime().FixedDeltaTime();
@@ -73,7 +85,11 @@ void GameManager::DestroyActivePlayer() { activePlayerManager = nullptr; }
 
 void GameManager::GameOver(bool /*isDead*/) {
   play = false;
-  if (IsVibrate()) GetScene().GetLog().Info("Bzzz!");
+  if (soundManager != nullptr) soundManager->Play_Sound("electroShock", 0.2F);
+  if (IsVibrate()) {
+    if (auto* haptics = GetScene().FindService<platform::Haptics>()) haptics->Vibrate();
+    GetScene().GetLog().Info("Bzzz!");
+  }
   StartCoroutine(GameOverRoutine(), "GameOverRoutine");
 }
 

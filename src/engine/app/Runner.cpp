@@ -71,21 +71,13 @@ int RunWindowed(Scene& scene, Window& window) {
 
     const int target = scene.GetTime().TargetFrameRate();
     if (target > 0) {
-      const auto deadline = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+      const auto deadline =
+          now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
       std::this_thread::sleep_until(deadline);
     } else if (paused) {
       std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
   }
-}
-
-void ClearScreen::Render(Scene& /*scene*/) {
-  SDL_Renderer* renderer = m_window.Renderer();
-  const auto c = glm::clamp(m_colour, 0.0F, 1.0F) * 255.0F;
-  SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b),
-                         static_cast<Uint8>(c.a));
-  SDL_RenderClear(renderer);
-  SDL_RenderPresent(renderer);
 }
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <glm/glm.hpp>
-
 #include "engine/scene/SceneSystem.h"
 
 namespace engine {
@@ -21,16 +19,5 @@ int RunHeadless(Scene& scene, double seconds);
 // Polls the window's events and runs frames until the window closes or a quit is requested.
 // Minimising pauses the application, restoring resumes it.
 int RunWindowed(Scene& scene, Window& window);
-
-// Clears the window to one colour and presents it: what a scene without a renderer shows.
-class ClearScreen : public SceneSystem {
- public:
-  ClearScreen(Window& window, glm::vec4 colour) : m_window(window), m_colour(colour) {}
-  void Render(Scene& scene) override;
-
- private:
-  Window& m_window;
-  glm::vec4 m_colour;
-};
 
 }  // namespace engine

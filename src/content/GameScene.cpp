@@ -1,0 +1,162 @@
+#include "content/GameScene.h"
+
+#include <array>
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "content/GameSetup.h"
+#include "content/SoundBank.h"
+#include "core/DataManager.h"
+#include "core/GameManager.h"
+#include "economy/EconomyManager.h"
+#include "economy/GemManager.h"
+#include "engine/app/Window.h"
+#include "engine/app/WindowShaker.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInputSource.h"
+#include "engine/input/sdl/SdlInputSource.h"
+#include "engine/log/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GradientBackground.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
+#include "engine/scene/Scene.h"
+#include "platform/Haptics.h"
+#include "services/SoundManager.h"
+#include "visuals/ColorChanger.h"
+#include "visuals/HSVColorChanger.h"
+
+namespace brikora {
+namespace {
+
+// The camera shows the brick field in the upper part of the portrait view and leaves room for
+// the HUD above and below it.
+constexpr float kCameraSize = 18.0F;
+constexpr glm::vec3 kCameraPosition{0.0F, 0.0F, -10.0F};
+
+// The lava glows along the field's floor.
+constexpr glm::vec3 kLavaPosition{0.0F, -5.6F, 1.0F};
+constexpr glm::vec3 kLavaScale{21.0F, 1.6F, 1.0F};
+
+struct PalettePair {
+  glm::vec4 top;
+  glm::vec4 bottom;
+};
+
+// Dark enough everywhere for white numbers to stay readable.
+constexpr std::array<PalettePair, 10> kPalette = {{
+    {{0.20F, 0.24F, 0.55F, 1.0F}, {0.55F, 0.20F, 0.50F, 1.0F}},
+    {{0.08F, 0.30F, 0.50F, 1.0F}, {0.10F, 0.52F, 0.50F, 1.0F}},
+    {{0.40F, 0.13F, 0.38F, 1.0F}, {0.80F, 0.33F, 0.33F, 1.0F}},
+    {{0.12F, 0.18F, 0.34F, 1.0F}, {0.22F, 0.48F, 0.58F, 1.0F}},
+    {{0.28F, 0.10F, 0.44F, 1.0F}, {0.10F, 0.42F, 0.58F, 1.0F}},
+    {{0.50F, 0.22F, 0.14F, 1.0F}, {0.78F, 0.52F, 0.20F, 1.0F}},
+    {{0.08F, 0.28F, 0.24F, 1.0F}, {0.32F, 0.56F, 0.28F, 1.0F}},
+    {{0.34F, 0.11F, 0.20F, 1.0F}, {0.58F, 0.24F, 0.52F, 1.0F}},
+    {{0.07F, 0.13F, 0.28F, 1.0F}, {0.42F, 0.23F, 0.52F, 1.0F}},
+    {{0.22F, 0.22F, 0.28F, 1.0F}, {0.42F, 0.42F, 0.52F, 1.0F}},
+}};
+
+engine::Camera& AddCamera(engine::Scene& scene) {
+  engine::GameObject& object = scene.CreateObject("Main Camera");
+  object.SetTag("MainCamera");
+  object.GetTransform().SetPosition(kCameraPosition);
+  auto& camera = object.AddComponent<engine::Camera>();
+  camera.SetOrthographicSize(kCameraSize);
+  return camera;
+}
+
+std::shared_ptr<engine::Material> AddBackground(engine::Scene& scene) {
+  auto material = std::make_shared<engine::Material>("Background");
+  material->SetColor(engine::GradientBackground::kTopColor, kPalette[0].top);
+  material->SetColor(engine::GradientBackground::kBottomColor, kPalette[0].bottom);
+  scene.CreateObject("Background").AddComponent<engine::GradientBackground>(material);
+  return material;
+}
+
+std::shared_ptr<engine::Material> AddLava(engine::Scene& scene) {
+  auto material = std::make_shared<engine::Material>("Lava", glm::vec4(1.0F, 0.8F, 0.8F, 0.5F));
+  engine::GameObject& lava = scene.CreateObject("Lava");
+  lava.GetTransform().SetPosition(kLavaPosition);
+  lava.GetTransform().SetLocalScale(kLavaScale);
+  lava.AddComponent<engine::MeshRenderer>(engine::Mesh::Quad, material);
+  return material;
+}
+
+void FillPalette(ColorChanger& colors) {
+  for (std::size_t i = 0; i < kPalette.size(); ++i) {
+    colors.paletteTop[i] = kPalette[i].top;
+    colors.paletteBottom[i] = kPalette[i].bottom;
+  }
+}
+
+}  // namespace
+
+void AddEngineServices(engine::Scene& scene, const LaunchOptions& options, engine::Window* window) {
+  engine::Log& log = scene.GetLog();
+  scene.AddService(std::make_unique<engine::PhysicsWorld>(log, glm::vec2(0.0F, 0.0F)));
+  auto& input = scene.AddService(std::make_unique<engine::Input>());
+  if (window != nullptr) {
+    auto& source = input.AddSource(std::make_unique<engine::SdlInputSource>(*window));
+    window->AddListener(&source);
+    scene.AddService(
+        std::make_unique<engine::Renderer>(log, std::make_unique<engine::SdlRenderBackend>(*window, log)));
+    auto& shaker = scene.AddService(std::make_unique<engine::WindowShaker>(*window));
+    scene.AddService<platform::Haptics>(
+        std::make_unique<platform::DesktopHaptics>(log, [&shaker] { shaker.Shake(); }));
+  } else {
+    input.AddSource(std::make_unique<engine::ScriptedInputSource>());
+    engine::NullRenderBackend::Options nullOptions;
+    nullOptions.buildFrames = false;
+    scene.AddService(
+        std::make_unique<engine::Renderer>(log, std::make_unique<engine::NullRenderBackend>(nullOptions)));
+    scene.AddService<platform::Haptics>(std::make_unique<platform::DesktopHaptics>(log));
+  }
+  scene.AddService(engine::Audio::Create(options.headless, log));
+}
+
+void BuildGameScene(engine::Scene& scene) {
+  engine::Camera& camera = AddCamera(scene);
+  const std::shared_ptr<engine::Material> background = AddBackground(scene);
+  const std::shared_ptr<engine::Material> lava = AddLava(scene);
+
+  // Built inactive and woken at once, so every reference is wired before the first Awake.
+  engine::GameObject& root = scene.CreateObject("GameManager");
+  root.SetActive(false);
+  auto& data = root.AddComponent<DataManager>(scene.Service<engine::PrefStore>());
+  auto& sound = root.AddComponent<SoundManager>();
+  const auto clips = BuildSoundBank();
+  for (std::size_t i = 0; i < clips.size() && i < kSoundNames.size(); ++i) {
+    sound.clips[std::string(kSoundNames[i])] = clips[i];
+  }
+  auto& economy = root.AddComponent<EconomyManager>();
+  auto& gems = root.AddComponent<GemManager>();
+  auto& colors = root.AddComponent<ColorChanger>();
+  FillPalette(colors);
+  auto& hsv = root.AddComponent<HSVColorChanger>();
+  auto& game = root.AddComponent<GameManager>();
+  game.dataManager = &data;
+  game.soundManager = &sound;
+  game.economyManager = &economy;
+  game.gemManager = &gems;
+  game.colorChanger = &colors;
+  game.hsvColorChanger = &hsv;
+  game.mainCamera = &camera;
+  game.bgMaterial = background.get();
+  game.lavaMaterial = lava.get();
+
+  auto playSound = [&sound](std::string_view name, float volume) { sound.Play_Sound(name, volume); };
+  economy.onPlaySound = playSound;
+  gems.onPlaySound = playSound;
+  root.SetActive(true);
+}
+
+}  // namespace brikora
