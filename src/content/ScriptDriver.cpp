@@ -9,11 +9,19 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
+#include "economy/EconomyManager.h"
+#include "economy/GemManager.h"
 #include "engine/app/AppControl.h"
 #include "engine/app/Runner.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "engine/log/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "platform/Clock.h"
+#include "services/SoundManager.h"
 
 namespace brikora {
 namespace {
@@ -36,6 +44,38 @@ double ParseNumber(const std::string& text, std::string_view what) {
   return value;
 }
 
+BigInteger ParseAmount(const std::string& text) {
+  try {
+    BigInteger value(text);
+    if (value < BigInteger(0)) throw ScriptDriver::CommandError{"the amount must not be negative: " + text};
+    return value;
+  } catch (const std::out_of_range&) {
+    throw ScriptDriver::CommandError{"not a whole number: " + text};
+  }
+}
+
+int ParseInt(const std::string& text, std::string_view what) {
+  int value = 0;
+  const auto* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end)
+    throw ScriptDriver::CommandError{std::string(what) + " is not a whole number: " + text};
+  return value;
+}
+
+EconomyManager& Economy() {
+  if (GameManager::Current == nullptr || GameManager::Current->economyManager == nullptr) {
+    throw ScriptDriver::CommandError{"the scene has no economy"};
+  }
+  return *GameManager::Current->economyManager;
+}
+
+nlohmann::json DecimalStrings(const std::vector<BigInteger>& values) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const BigInteger& value : values) list.push_back(value.ToString());
+  return list;
+}
+
 void ExpectArgs(const std::vector<std::string>& args, std::size_t count, std::string_view usage) {
   if (args.size() != count) throw ScriptDriver::CommandError{"usage: " + std::string(usage)};
 }
@@ -46,7 +86,8 @@ bool ParseIsoLocal(std::string_view text, long long& ticksOut) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
   char tail = 0;
   const std::string copy(text);
-  if (std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return false;
+  if (std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+    return false;
   const auto value = platform::DateTime::FromParts(y, mo, d, h, mi, s, 0, platform::DateTimeKind::Local);
   if (!value) return false;
   ticksOut = value->Ticks();
@@ -86,13 +127,62 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
     ExpectArgs(args, 0, "quit");
     Quit();
   });
+  AddCommand("tap", [this](const std::vector<std::string>& args) {
+    ExpectArgs(args, 2, "tap X Y");
+    Tap({static_cast<float>(ParseNumber(args[0], "X")), static_cast<float>(ParseNumber(args[1], "Y"))});
+  });
+  AddCommand("tap-object", [this](const std::vector<std::string>& args) {
+    ExpectArgs(args, 1, "tap-object NAME");
+    TapObject(args[0]);
+  });
+  AddCommand("upgrade", [](const std::vector<std::string>& args) {
+    ExpectArgs(args, 1, "upgrade N");
+    const int id = ParseInt(args[0], "N");
+    if (id < 0 || id > EconomyManager::kLastBallType)
+      throw CommandError{"N must be 0 (the tap) to 25, not " + args[0]};
+    EconomyManager& economy = Economy();
+    const EconomyPack& pack = economy.EcoPack();
+    const BigInteger& cost = pack.updateCosts[static_cast<std::size_t>(id)];
+    if (pack.BankMoney < cost) {
+      throw CommandError{"the bank (" + pack.BankMoney.ToString() + ") does not cover item " + args[0] +
+                         " (" + cost.ToString() + ")"};
+    }
+    economy.UpgradeItem(id);
+  });
+  AddCommand("collect", [](const std::vector<std::string>& args) {
+    ExpectArgs(args, 0, "collect");
+    EconomyManager& economy = Economy();
+    if (SoundManager* sound = GameManager::Current->soundManager) {
+      sound->Play_Sound("butonClick", 0.25F);
+      sound->Play_Sound("itemCollected", 0.25F);
+    }
+    economy.CollectMoney();
+  });
+  AddCommand("grant", [](const std::vector<std::string>& args) {
+    ExpectArgs(args, 2, "grant bank N | grant gems N");
+    if (args[0] == "bank") {
+      EconomyManager& economy = Economy();
+      economy.EcoPack().BankMoney = economy.EcoPack().BankMoney + ParseAmount(args[1]);
+      economy.StoreEcoPack();
+    } else if (args[0] == "gems") {
+      GemManager* gems = GameManager::Current != nullptr ? GameManager::Current->gemManager : nullptr;
+      if (gems == nullptr) throw CommandError{"the scene has no gem wallet"};
+      const int count = ParseInt(args[1], "N");
+      if (count < 0) throw CommandError{"N must not be negative"};
+      gems->SetGemCount(gems->GemCount() + count);
+    } else {
+      throw CommandError{"grant bank N | grant gems N, not grant " + args[0]};
+    }
+  });
   AddCommand("dump", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 0, "dump");
     Dump();
   });
 }
 
-void ScriptDriver::AddCommand(std::string name, Command command) { m_commands[std::move(name)] = std::move(command); }
+void ScriptDriver::AddCommand(std::string name, Command command) {
+  m_commands[std::move(name)] = std::move(command);
+}
 
 void ScriptDriver::Advance(double seconds) {
   if (m_paused) {
@@ -119,15 +209,61 @@ void ScriptDriver::Quit() {
   m_scene.SendApplicationQuit();
 }
 
+engine::ScriptedInputSource& ScriptDriver::ScriptedInput() const {
+  auto* input = m_scene.FindService<engine::Input>();
+  auto* source = input != nullptr ? input->FindSource<engine::ScriptedInputSource>() : nullptr;
+  if (source == nullptr) throw CommandError{"the scene takes no scripted input"};
+  return *source;
+}
+
+void ScriptDriver::Tap(glm::vec2 topDownPixel) {
+  engine::ScriptedInputSource& source = ScriptedInput();
+  const glm::vec2 size = source.ScreenSize();
+  if (topDownPixel.x < 0 || topDownPixel.y < 0 || topDownPixel.x > size.x || topDownPixel.y > size.y) {
+    throw CommandError{"the point is off the screen"};
+  }
+  source.Tap(topDownPixel.x, topDownPixel.y);
+}
+
+void ScriptDriver::TapObject(const std::string& name) {
+  engine::GameObject* object = m_scene.Find(name);
+  if (object == nullptr) throw CommandError{"no active object named " + name};
+  const engine::Camera* camera = GameManager::Current != nullptr ? GameManager::Current->mainCamera : nullptr;
+  if (camera == nullptr) throw CommandError{"the scene has no main camera"};
+  const glm::vec2 screen = camera->WorldToScreenPoint(object->GetTransform().Position());
+  Tap({screen.x, ScriptedInput().ScreenSize().y - screen.y});
+}
+
 void ScriptDriver::Dump() {
   nlohmann::json state;
-  const GameManager* game = GameManager::Current;
+  GameManager* game = GameManager::Current;
   state["level"] = game != nullptr ? game->Score() : 0;
-  state["play"] = game != nullptr && game->play;
+  if (game != nullptr && game->economyManager != nullptr) {
+    EconomyManager& economy = *game->economyManager;
+    const EconomyPack& pack = economy.EcoPack();
+    state["bank"] = pack.BankMoney.ToString();
+    state["collectible"] = pack.CollectibleMoney.ToString();
+    state["earned"] = economy.earnedMoneyForEcoPack.ToString();
+    state["idle"] = pack.IdleMoney.ToString();
+    state["damages"] = DecimalStrings(pack.damages);
+    state["costs"] = DecimalStrings(pack.updateCosts);
+  }
+  AddFieldState(state);
+  state["gems"] = game != nullptr && game->gemManager != nullptr ? game->gemManager->GemCount() : 0;
   state["timeScale"] = m_scene.GetTime().TimeScale();
+  state["play"] = game != nullptr && game->play;
+  nlohmann::json sounds = nlohmann::json::array();
+  if (auto* audio = m_scene.FindService<engine::Audio>()) {
+    if (auto* null = dynamic_cast<engine::NullAudioBackend*>(&audio->Backend())) {
+      for (const auto& played : null->TakePlayed()) sounds.push_back(played.clip);
+    }
+  }
+  state["sounds"] = std::move(sounds);
   state["log"] = m_scene.GetLog().TakeCaptured();
   m_out << state.dump() << std::endl;
 }
+
+void ScriptDriver::AddFieldState(nlohmann::json& /*state*/) const {}
 
 int ScriptDriver::Run(std::istream& script) {
   std::string line;

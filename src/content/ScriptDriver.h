@@ -7,9 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <nlohmann/json_fwd.hpp>
+
 namespace engine {
 class Scene;
-}
+class ScriptedInputSource;
+}  // namespace engine
 
 namespace brikora {
 
@@ -34,6 +38,11 @@ class ScriptDriver {
  private:
   void Advance(double seconds);
   void Dump();
+  void AddFieldState(nlohmann::json& state) const;
+  engine::ScriptedInputSource& ScriptedInput() const;
+  // A touch at a pixel of the view, y from the top, beginning at the next frame.
+  void Tap(glm::vec2 topDownPixel);
+  void TapObject(const std::string& name);
   void SendPause(bool paused);
   void Quit();
 

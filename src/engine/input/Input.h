@@ -33,6 +33,14 @@ class Input : public SceneSystem {
     m_sources.push_back(std::move(source));
     return ref;
   }
+  // The first source of type T, or null.
+  template <class T>
+  T* FindSource() const {
+    for (const auto& source : m_sources) {
+      if (auto* typed = dynamic_cast<T*>(source.get())) return typed;
+    }
+    return nullptr;
+  }
 
   // Queued for the next frame.
   void Push(const InputEvent& event) { m_pending.push_back(event); }
