@@ -1,0 +1,69 @@
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TempDir.h"
+
+namespace testing_support {
+
+// One run of the real game binary, headless, driven by a script.
+struct GameRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::vector<nlohmann::json> dumps;  // every "dump" line, in order
+};
+
+// Runs build/brikora with `args`; the script goes through a file in `scratch`.
+inline GameRun RunGame(const std::vector<std::string>& args, const std::string& script,
+                       const TempDir& scratch) {
+  const std::string scriptPath = (scratch / "script.txt").string();
+  const std::string outPath = (scratch / "stdout.txt").string();
+  const std::string errPath = (scratch / "stderr.txt").string();
+  std::ofstream(scriptPath) << script;
+
+  std::vector<std::string> argv = {BRIKORA_BINARY, "--headless", "--script", scriptPath};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0) _exit(126);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    execv(raw[0], raw.data());
+    _exit(127);
+  }
+  GameRun run;
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  auto slurp = [](const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  run.out = slurp(outPath);
+  run.err = slurp(errPath);
+  std::istringstream lines(run.out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.front() == '{')
+      run.dumps.push_back(nlohmann::json::parse(line, nullptr, false));
+  }
+  return run;
+}
+
+}  // namespace testing_support
