@@ -15,6 +15,7 @@
 #include "engine/app/Runner.h"
 #include "engine/app/Window.h"
 #include "engine/log/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
 int main(int argc, char** argv) {
@@ -24,13 +25,16 @@ int main(int argc, char** argv) {
   double seconds = -1.0;
   std::string dataDir;
   cli.add_flag("--headless", headless, "Run with no window and no sound");
-  cli.add_option("--seconds", seconds, "Headless: run this many seconds of 1/120-s frames, then quit")
+  cli.add_option("--seconds", seconds,
+                 "Run this many seconds, then quit (headless: of 1/120-s frames; windowed: of real time)")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--data-dir", dataDir, "Where the saved game and the log live (default: XDG data dir)");
   std::string scriptPath;
   cli.add_option("--script", scriptPath, "Headless: run the automation script FILE (- for standard input)");
   std::uint64_t seed = 0;
   auto* seedOption = cli.add_option("--seed", seed, "Seed of the random source");
+  std::string screenshotPath;
+  cli.add_option("--screenshot", screenshotPath, "Windowed: save the last frame as a PNG when the game ends");
   std::string clockText;
   cli.add_option("--clock", clockText, "Start a fake device clock at this local time (YYYY-MM-DDTHH:MM:SS)");
   CLI11_PARSE(cli, argc, argv);
@@ -102,7 +106,9 @@ int main(int argc, char** argv) {
       scene->AddService(std::move(window));
       brikora::AddEngineServices(*scene, options, &windowRef);
       brikora::BuildGameScene(*scene);
-      status = engine::RunWindowed(*scene, windowRef);
+      status = engine::RunWindowed(*scene, windowRef, seconds);
+      if (!screenshotPath.empty() && !scene->Service<engine::Renderer>().Screenshot(screenshotPath))
+        status = 1;
     }
     scene.reset();
   }

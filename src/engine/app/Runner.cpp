@@ -41,9 +41,10 @@ int RunHeadless(Scene& scene, double seconds) {
   return 0;
 }
 
-int RunWindowed(Scene& scene, Window& window) {
+int RunWindowed(Scene& scene, Window& window, double seconds) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  const auto end = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   bool paused = false;
   while (true) {
     SDL_Event event;
@@ -65,6 +66,10 @@ int RunWindowed(Scene& scene, Window& window) {
       }
     }
     const auto now = Clock::now();
+    if (seconds >= 0 && now >= end) {
+      Quit(scene);
+      return 0;
+    }
     const double delta = std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameSeconds);
     last = now;
     if (!StepFrame(scene, delta)) return 0;
