@@ -1,10 +1,12 @@
 #include "core/GameManager.h"
 
 #include "core/DataManager.h"
+#include "economy/EconomyManager.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Scene.h"
+#include "field/WallManager.h"
 #include "platform/Haptics.h"
 #include "services/SoundManager.h"
 #include "visuals/ColorChanger.h"
@@ -64,12 +66,26 @@ void GameManager::FixedUpdate() {
   if (play) gamePlayTime += GetScene().GetTime().FixedDeltaTime();
 }
 
-void GameManager::StartGame(float delay) { StartCoroutine(StartRoutine(delay), "StartRoutine"); }
+void GameManager::StartGame(float delay) {
+  if (wallManager != nullptr) {
+    if (wallManager->LastSavedLevel().isNull) {
+      SetScore(1);
+      wallManager->StartNewLevel(Score());
+    } else {
+      wallManager->OpenSavedLevel();
+    }
+  }
+  StartCoroutine(StartRoutine(delay), "StartRoutine");
+}
 
 engine::Routine GameManager::StartRoutine(float delay) {
   co_await engine::WaitForSeconds{delay};
   play = true;
   gamePlayTime = 0.0F;
+  if (showCanvasWhenReady) showCanvasWhenReady("InGameCanvas");
+  if (economyManager != nullptr && economyManager->CalculateIdleMoney() && showCanvasWhenReady) {
+    showCanvasWhenReady("IdleCanvas");
+  }
 }
 
 void GameManager::PauseToggle() {
