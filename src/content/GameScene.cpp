@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "content/FieldPrefabs.h"
 #include "content/GameSetup.h"
 #include "content/SoundBank.h"
 #include "core/DataManager.h"
@@ -29,7 +30,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/scene/Scene.h"
+#include "field/HitBallManager.h"
+#include "field/Tapper.h"
+#include "field/WallManager.h"
 #include "platform/Haptics.h"
+#include "screens/InGameCanvas.h"
 #include "services/SoundManager.h"
 #include "visuals/ColorChanger.h"
 #include "visuals/HSVColorChanger.h"
@@ -127,6 +132,9 @@ void BuildGameScene(engine::Scene& scene) {
   engine::Camera& camera = AddCamera(scene);
   const std::shared_ptr<engine::Material> background = AddBackground(scene);
   const std::shared_ptr<engine::Material> lava = AddLava(scene);
+  scene.CreateObject(std::string(WallManager::kBlocksName));
+  scene.CreateObject(std::string(HitBallManager::kContainerName));
+  CreateFieldWalls(scene);
 
   // Built inactive and woken at once, so every reference is wired before the first Awake.
   engine::GameObject& root = scene.CreateObject("GameManager");
@@ -142,6 +150,12 @@ void BuildGameScene(engine::Scene& scene) {
   auto& colors = root.AddComponent<ColorChanger>();
   FillPalette(colors);
   auto& hsv = root.AddComponent<HSVColorChanger>();
+  auto& walls = root.AddComponent<WallManager>();
+  walls.wallPrefab = MakeBrickPrefab();
+  auto& balls = root.AddComponent<HitBallManager>();
+  balls.hitBallPrefab = MakeHitBallPrefab();
+  root.AddComponent<Tapper>();
+  auto& inGame = root.AddComponent<InGameCanvas>();
   auto& game = root.AddComponent<GameManager>();
   game.dataManager = &data;
   game.soundManager = &sound;
@@ -149,12 +163,18 @@ void BuildGameScene(engine::Scene& scene) {
   game.gemManager = &gems;
   game.colorChanger = &colors;
   game.hsvColorChanger = &hsv;
+  game.wallManager = &walls;
+  game.hitballManager = &balls;
   game.mainCamera = &camera;
   game.bgMaterial = background.get();
   game.lavaMaterial = lava.get();
 
   auto playSound = [&sound](std::string_view name, float volume) { sound.Play_Sound(name, volume); };
   economy.onPlaySound = playSound;
+  economy.onBallBought = [&balls](int id) { balls.SpawnBall(id); };
+  economy.onBallUpgraded = [&balls](int id) { balls.UpgradeBall(id); };
+  walls.onLevelProgressChanged = [&inGame] { inGame.UpdateLevelPertentage(); };
+  walls.isBoosterPanelOpenned = [&inGame] { return inGame.IsBoosterPanelOpenned(); };
   gems.onPlaySound = playSound;
   root.SetActive(true);
 }

@@ -19,7 +19,12 @@
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
+#include "field/HitBall.h"
+#include "field/HitBallManager.h"
+#include "field/Wall.h"
+#include "field/WallManager.h"
 #include "platform/Clock.h"
 #include "services/SoundManager.h"
 
@@ -263,7 +268,38 @@ void ScriptDriver::Dump() {
   m_out << state.dump() << std::endl;
 }
 
-void ScriptDriver::AddFieldState(nlohmann::json& /*state*/) const {}
+void ScriptDriver::AddFieldState(nlohmann::json& state) const {
+  const GameManager* game = GameManager::Current;
+  nlohmann::json bricks = nlohmann::json::array();
+  if (game != nullptr && game->wallManager != nullptr && game->wallManager->blockObjects != nullptr) {
+    for (const engine::GameObject* brick : game->wallManager->blockObjects->Children()) {
+      const Wall* wall = brick->GetComponentInChildren<Wall>(true);
+      if (wall == nullptr || brick->Name() == WallManager::kDeadName) continue;
+      const glm::vec3 at = brick->GetTransform().Position();
+      nlohmann::json entry{{"name", brick->Name()},
+                           {"x", at.x},
+                           {"y", at.y},
+                           {"life", wall->life.ToString()},
+                           {"visible", wall->rnderer != nullptr && wall->rnderer->Enabled()}};
+      if (game->mainCamera != nullptr) {
+        // Where a player would tap it: pixels of the view, y from the top.
+        const glm::vec2 screen = game->mainCamera->WorldToScreenPoint(at);
+        entry["screenX"] = screen.x;
+        entry["screenY"] = game->mainCamera->ScreenSize().y - screen.y;
+      }
+      bricks.push_back(std::move(entry));
+    }
+  }
+  state["bricks"] = std::move(bricks);
+  nlohmann::json balls = nlohmann::json::array();
+  if (game != nullptr && game->hitballManager != nullptr) {
+    for (const auto& [id, ball] : game->hitballManager->hitBallList) {
+      const glm::vec3 at = ball->GetTransform().Position();
+      balls.push_back({{"id", id}, {"damage", ball->damage.ToString()}, {"x", at.x}, {"y", at.y}});
+    }
+  }
+  state["balls"] = std::move(balls);
+}
 
 int ScriptDriver::Run(std::istream& script) {
   std::string line;
