@@ -1,0 +1,107 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <glm/glm.hpp>
+
+#include "e2e/GameProcess.h"
+#include "support/XvfbSession.h"
+
+namespace {
+
+using nlohmann::json;
+using testing_support::GameRun;
+using testing_support::RunGame;
+using testing_support::TempDir;
+using testing_support::XvfbSession;
+
+// Runs a command line to its end; its exit status.
+int Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+pid_t StartWindowedGame(const TempDir& data, const std::string& screenshot) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string dir = data.Path().string();
+    execl(BRIKORA_BINARY, BRIKORA_BINARY, "--data-dir", dir.c_str(), "--seconds", "5", "--screenshot",
+          screenshot.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+
+glm::ivec3 PixelAt(SDL_Surface& surface, int x, int y) {
+  Uint8 r = 0, g = 0, b = 0;
+  const auto* row = static_cast<const Uint8*>(surface.pixels) + y * surface.pitch;
+  Uint32 value = 0;
+  std::memcpy(&value, row + x * surface.format->BytesPerPixel, surface.format->BytesPerPixel);
+  SDL_GetRGB(value, surface.format, &r, &g, &b);
+  return {r, g, b};
+}
+
+TEST(WindowTest, ClickingABrickInTheWindowLowersItsLife) {
+  XvfbSession xvfb;
+  if (!xvfb.Ok()) GTEST_SKIP() << "no X server for the window test: " << xvfb.Error();
+  if (Shell("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+
+  // A first headless run lays out level 1 and saves it; the window restores the same bricks.
+  TempDir data;
+  const GameRun setup =
+      RunGame({"--seed", "21", "--data-dir", data.Path().string()}, "advance 0.5\ndump\n", data);
+  ASSERT_EQ(setup.status, 0) << setup.err;
+  ASSERT_EQ(setup.dumps.size(), 1U);
+  ASSERT_EQ(setup.dumps[0]["bricks"].size(), 10U);
+  const json target = setup.dumps[0]["bricks"][2];
+  const int x = static_cast<int>(std::lround(target["screenX"].get<float>()));
+  const int y = static_cast<int>(std::lround(target["screenY"].get<float>()));
+
+  const std::string shot = (data / "window.png").string();
+  const pid_t game = StartWindowedGame(data, shot);
+  ASSERT_GT(game, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  const std::string click = "xdotool search --sync --name Brikora mousemove --window %1 " +
+                            std::to_string(x) + " " + std::to_string(y) + " click 1 >/dev/null 2>&1";
+  const int clicked = Shell(click);
+  int status = 0;
+  waitpid(game, &status, 0);
+  ASSERT_EQ(clicked, 0) << "xdotool could not click the window";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the windowed game failed";
+
+  const GameRun after = RunGame({"--data-dir", data.Path().string()}, "advance 0.1\ndump\n", data);
+  ASSERT_EQ(after.dumps.size(), 1U) << after.err;
+  ASSERT_EQ(after.dumps[0]["bricks"].size(), 10U);
+  EXPECT_EQ(after.dumps[0]["bricks"][2]["life"], "6") << "the click hit brick " << target["name"];
+  EXPECT_EQ(after.dumps[0]["bricks"][1]["life"], "7") << "and no other";
+
+  std::unique_ptr<SDL_Surface, SurfaceDeleter> image(IMG_Load(shot.c_str()));
+  ASSERT_TRUE(image) << "no screenshot: " << IMG_GetError();
+  EXPECT_EQ(image->w, 540);
+  EXPECT_EQ(image->h, 960);
+  // Not blank: the brick's red body differs from the gradient far above it.
+  const glm::ivec3 sky = PixelAt(*image, 20, 20);
+  const glm::ivec3 brick = PixelAt(*image, x, y + 12);
+  EXPECT_GT(std::abs(brick.r - sky.r) + std::abs(brick.g - sky.g) + std::abs(brick.b - sky.b), 60)
+      << "sky " << sky.r << "," << sky.g << "," << sky.b << " brick " << brick.r << "," << brick.g << ","
+      << brick.b;
+  EXPECT_GT(brick.r, brick.b) << "a hit brick is still mostly red";
+}
+
+}  // namespace
