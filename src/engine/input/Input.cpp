@@ -159,7 +159,8 @@ void Input::Advance() {
     }
   }
 
-  const auto live = std::find_if(m_touches.begin(), m_touches.end(), [](const Touch& t) { return !Finished(t); });
+  const auto live =
+      std::find_if(m_touches.begin(), m_touches.end(), [](const Touch& t) { return !Finished(t); });
   m_primaryHeld = live != m_touches.end();
   m_primaryDown = m_primaryHeld && !wasHeld;
   m_primaryUp = wasHeld && !m_primaryHeld;

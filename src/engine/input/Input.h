@@ -20,6 +20,15 @@ namespace engine {
 // only, even if it was lifted again before the frame ran (its end is then seen one frame
 // later); likewise a key pressed and released between two frames is down in one frame and up
 // in the next. Nothing here allocates in a steady stream of events.
+//
+// Making one for a scene, windowed (the source listens to the window's SDL events):
+//   Input& input = scene.AddService(std::make_unique<Input>());
+//   input.AddSource(std::make_unique<SdlInputSource>(window));
+// Headless or scripted:
+//   ScriptedInputSource& script = input.AddSource(std::make_unique<ScriptedInputSource>());
+//   script.Tap(x, yFromTop);  // Began at the next frame, Ended at the one after, then gone
+// Events can also be pushed straight, in y-up screen pixels:
+//   input.Push({InputEvent::Type::PointerDown, fingerId, {x, screenHeight - yFromTop}});
 class Input : public SceneSystem {
  public:
   // The finger id of the left mouse button, which acts as one finger.

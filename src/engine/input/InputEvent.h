@@ -21,8 +21,8 @@ struct InputEvent {
   };
 
   Type type = Type::PointerDown;
-  int id = 0;                 // finger id, or mouse button
-  glm::vec2 position{0.0F};   // screen pixels, y up
+  int id = 0;                // finger id, or mouse button
+  glm::vec2 position{0.0F};  // screen pixels, y up
   Key key = Key::None;
 };
 

@@ -24,8 +24,15 @@ class Camera : public Component {
     float height = 960;
   };
   const PixelRect& GetPixelRect() const { return m_pixelRect; }
-  void SetPixelRect(const PixelRect& rect) { m_pixelRect = rect; }
-  float Aspect() const { return m_pixelRect.width / m_pixelRect.height; }
+  // Sizes below one pixel are taken as one pixel.
+  void SetPixelRect(const PixelRect& rect);
+  // Width over height of the view: the pixel rectangle's, unless one was set. A set aspect
+  // keeps the view's height and stretches OrthographicSize() x aspect across the rectangle.
+  float Aspect() const;
+  // Not positive or not finite: logged and ignored.
+  void SetAspect(float aspect);
+  // Back to the pixel rectangle's aspect.
+  void ResetAspect() { m_aspect = 0.0F; }
   // Size of the whole screen (window) in pixels; the pixel rect lies inside it.
   glm::vec2 ScreenSize() const { return m_screenSize; }
   void SetScreenSize(glm::vec2 size) { m_screenSize = size; }
@@ -41,8 +48,10 @@ class Camera : public Component {
   glm::vec3 ScreenToWorldPoint(glm::vec2 screen) const;
   // World point to screen pixel (y up).
   glm::vec2 WorldToScreenPoint(const glm::vec3& world) const;
-  // World units per pixel.
+  // World units per pixel, vertically.
   float UnitsPerPixel() const { return 2.0F * m_orthographicSize / m_pixelRect.height; }
+  // World units per pixel across and up: equal unless an aspect was set.
+  glm::vec2 UnitsPerPixel2() const;
 
   // Enabled cameras are known to the scene's Renderer, which draws through the main one.
   void OnEnable() override;
@@ -51,6 +60,7 @@ class Camera : public Component {
  private:
   float m_orthographicSize = 16.0F;
   PixelRect m_pixelRect;
+  float m_aspect = 0.0F;  // 0: the pixel rectangle's
   glm::vec2 m_screenSize{540.0F, 960.0F};
   glm::vec4 m_background{0.0F, 0.0F, 0.0F, 1.0F};
   std::uint32_t m_cullingMask = 0xFFFFFFFFU;

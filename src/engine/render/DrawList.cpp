@@ -37,7 +37,8 @@ void DrawList::AddShadedQuad(const std::array<glm::vec2, 4>& corners, glm::vec2 
   const std::array<glm::vec2, 4> uvs{uvMin, glm::vec2(uvMax.x, uvMin.y), uvMax, glm::vec2(uvMin.x, uvMax.y)};
   for (int i = 0; i < 4; ++i) {
     const glm::u8vec4 c = colours[static_cast<std::size_t>(i)];
-    m_vertices.push_back(Vertex{corners[static_cast<std::size_t>(i)], c.r, c.g, c.b, c.a, uvs[static_cast<std::size_t>(i)]});
+    m_vertices.push_back(
+        Vertex{corners[static_cast<std::size_t>(i)], c.r, c.g, c.b, c.a, uvs[static_cast<std::size_t>(i)]});
   }
   ++m_open.quadCount;
 }

@@ -14,10 +14,10 @@ namespace engine {
 
 // The main camera's mapping of the z = 0 plane to output pixels (y down) for one frame.
 struct DrawView {
-  PixelBox box;                // the camera's pixel rectangle
-  glm::vec2 scale{1.0F};       // pixels per world unit, y negated
+  PixelBox box;           // the camera's pixel rectangle
+  glm::vec2 scale{1.0F};  // pixels per world unit across and up, y negated
   glm::vec2 offset{0.0F};
-  float pixelsPerUnit = 1.0F;
+  float pixelsPerUnit = 1.0F;  // vertically; across too unless the camera's aspect was set
 
   glm::vec2 ToPixel(const glm::vec3& world) const { return offset + glm::vec2(world.x, world.y) * scale; }
 };
@@ -44,7 +44,8 @@ class DrawList {
   void BeginItem(int sortingOrder, float depth, std::uint64_t order, TextureHandle texture);
   // Corners in output pixels, in the order top-left, top-right, bottom-right, bottom-left of
   // the texture. Quads wholly outside the view are culled.
-  void AddQuad(const std::array<glm::vec2, 4>& corners, glm::vec2 uvMin, glm::vec2 uvMax, glm::u8vec4 colour) {
+  void AddQuad(const std::array<glm::vec2, 4>& corners, glm::vec2 uvMin, glm::vec2 uvMax,
+               glm::u8vec4 colour) {
     AddShadedQuad(corners, uvMin, uvMax, {colour, colour, colour, colour});
   }
   // With a colour per corner, blended across the quad.

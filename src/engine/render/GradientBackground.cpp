@@ -26,8 +26,8 @@ void GradientBackground::Draw(DrawList& list, Renderer& /*renderer*/) {
   const glm::vec2 low(static_cast<float>(box.x), static_cast<float>(box.y));
   const glm::vec2 high(static_cast<float>(box.x + box.width), static_cast<float>(box.y + box.height));
   list.BeginItem(SortingOrder(), GetTransform().Position().z, DrawOrder(), TextureHandle{});
-  list.AddShadedQuad({low, glm::vec2(high.x, low.y), high, glm::vec2(low.x, high.y)}, glm::vec2(0.0F), glm::vec2(1.0F),
-               {top, top, bottom, bottom});
+  list.AddShadedQuad({low, glm::vec2(high.x, low.y), high, glm::vec2(low.x, high.y)}, glm::vec2(0.0F),
+                     glm::vec2(1.0F), {top, top, bottom, bottom});
   list.EndItem();
 }
 

@@ -1,5 +1,8 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
@@ -20,15 +23,17 @@ void MeshRenderer::Draw(DrawList& list, Renderer& renderer) {
   const glm::vec3 centre(world[3]);
 
   if (m_mesh == Mesh::Quad) {
-    list.BeginItem(SortingOrder(), centre.z, DrawOrder(), material != nullptr ? material->MainTexture() : TextureHandle{});
-    list.AddLocalRect(world, glm::vec2(-0.5F), glm::vec2(0.5F), glm::vec2(0.0F), glm::vec2(1.0F), ToRgba8(colour));
+    list.BeginItem(SortingOrder(), centre.z, DrawOrder(),
+                   material != nullptr ? material->MainTexture() : TextureHandle{});
+    list.AddLocalRect(world, glm::vec2(-0.5F), glm::vec2(0.5F), glm::vec2(0.0F), glm::vec2(1.0F),
+                      ToRgba8(colour));
     list.EndItem();
     return;
   }
 
   const DrawView& view = list.View();
-  const glm::vec2 half(0.5F * glm::length(glm::vec3(world[0])) * view.pixelsPerUnit,
-                       0.5F * glm::length(glm::vec3(world[1])) * view.pixelsPerUnit);
+  const glm::vec2 half(0.5F * glm::length(glm::vec3(world[0])) * std::abs(view.scale.x),
+                       0.5F * glm::length(glm::vec3(world[1])) * std::abs(view.scale.y));
   const Renderer::SphereLevel& level = renderer.SphereFor(2.0F * std::max(half.x, half.y));
   // The padding around each disc widens the quad so that the disc itself keeps its size.
   const float cell = static_cast<float>(level.diameter + 2 * kSphereAtlasPadding);
@@ -38,7 +43,8 @@ void MeshRenderer::Draw(DrawList& list, Renderer& renderer) {
                                          c + glm::vec2(grown.x, grown.y), c + glm::vec2(-grown.x, grown.y)};
   list.BeginItem(SortingOrder(), centre.z, DrawOrder(), level.texture);
   list.AddQuad(corners, glm::vec2(0.0F), glm::vec2(0.5F, 1.0F), ToRgba8(colour));
-  list.AddQuad(corners, glm::vec2(0.5F, 0.0F), glm::vec2(1.0F), ToRgba8(glm::vec4(1.0F, 1.0F, 1.0F, colour.a)));
+  list.AddQuad(corners, glm::vec2(0.5F, 0.0F), glm::vec2(1.0F),
+               ToRgba8(glm::vec4(1.0F, 1.0F, 1.0F, colour.a)));
   list.EndItem();
 }
 

@@ -38,21 +38,43 @@ TextRaster NullRenderBackend::RasterizeText(const TextRasterRequest& request) {
     if ((static_cast<unsigned char>(c) & 0xC0U) != 0x80U) longest = std::max(longest, ++current);
   }
   const float glyph = 0.6F * static_cast<float>(request.pixelSize);
-  const glm::ivec2 size{static_cast<int>(std::ceil(glyph * static_cast<float>(longest))) + 2 * request.outline,
-                        static_cast<int>(std::ceil(1.17F * static_cast<float>(request.pixelSize * lines))) +
-                            2 * request.outline};
+  const glm::ivec2 size{
+      static_cast<int>(std::ceil(glyph * static_cast<float>(longest))) + 2 * request.outline,
+      static_cast<int>(std::ceil(1.17F * static_cast<float>(request.pixelSize * lines))) +
+          2 * request.outline};
   return {m_textures.Add(size), size};
 }
 
-void NullRenderBackend::Clear(const glm::vec4& /*colour*/) { m_frameDraws = 0; }
-void NullRenderBackend::FillRect(const PixelBox& /*box*/, const glm::vec4& /*colour*/) {}
+void NullRenderBackend::Clear(const glm::vec4& /*colour*/) {
+  m_frameDraws = 0;
+  m_draws.clear();
+}
+
+void NullRenderBackend::FillRect(const PixelBox& box, const glm::vec4& colour) {
+  m_lastFill = box;
+  m_lastFillColour = colour;
+}
+
 void NullRenderBackend::SetClip(const PixelBox* /*box*/) {}
 
-void NullRenderBackend::DrawGeometry(TextureHandle /*texture*/, std::span<const Vertex> /*vertices*/,
+void NullRenderBackend::DrawGeometry(TextureHandle texture, std::span<const Vertex> vertices,
                                      std::span<const int> indices) {
   ++m_frameDraws;
   ++m_totals.drawCalls;
   m_totals.triangles += indices.size() / 3;
+  if (!m_options.recordDraws || vertices.empty()) return;
+  Draw draw{texture,
+            vertices.size(),
+            indices.size() / 3,
+            vertices.front().position,
+            vertices.front().position,
+            {vertices.front().r, vertices.front().g, vertices.front().b, vertices.front().a},
+            {vertices.back().r, vertices.back().g, vertices.back().b, vertices.back().a}};
+  for (const Vertex& v : vertices) {
+    draw.min = glm::min(draw.min, v.position);
+    draw.max = glm::max(draw.max, v.position);
+  }
+  m_draws.push_back(draw);
 }
 
 bool NullRenderBackend::SaveScreenshot(const std::string& path, Log& log) {
@@ -64,6 +86,8 @@ void NullRenderBackend::Present() {
   ++m_totals.frames;
   m_lastFrameDraws = m_frameDraws;
   m_frameDraws = 0;
+  m_lastDraws.swap(m_draws);
+  m_draws.clear();
 }
 
 }  // namespace engine

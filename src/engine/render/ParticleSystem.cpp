@@ -43,7 +43,8 @@ void ParticleSystem::EnsureBuffer() {
   int wanted = m_settings.maxParticles;
   if (wanted < 0 || wanted > kParticleLimit) {
     GetScene().GetLog().Warnf("Particle system {}: maxParticles {} out of 0..{}; using {}",
-                              GetGameObject().Name(), wanted, kParticleLimit, std::clamp(wanted, 0, kParticleLimit));
+                              GetGameObject().Name(), wanted, kParticleLimit,
+                              std::clamp(wanted, 0, kParticleLimit));
     wanted = std::clamp(wanted, 0, kParticleLimit);
     m_settings.maxParticles = wanted;
   }
@@ -193,17 +194,17 @@ void ParticleSystem::Draw(DrawList& list, Renderer& renderer) {
   const glm::mat4 world = GetTransform().LocalToWorld();
   const bool local = m_settings.simulationSpace == SimulationSpace::Local;
   const DrawView& view = list.View();
-  const float sizeScale = 0.5F * view.pixelsPerUnit * (local ? glm::length(glm::vec3(world[0])) : 1.0F);
+  const glm::vec2 sizeScale = 0.5F * glm::abs(view.scale) * (local ? glm::length(glm::vec3(world[0])) : 1.0F);
   list.BeginItem(SortingOrder(), world[3].z, DrawOrder(), texture);
   for (std::size_t i = 0; i < m_count; ++i) {
     const Particle& p = m_particles[i];
     const float t = p.age / p.lifetime;
     const glm::vec4 colour = p.color * glm::mix(glm::vec4(1.0F), m_settings.endColor, t) * tint;
-    const float half = p.size * (1.0F + (m_settings.endSize - 1.0F) * t) * sizeScale;
+    const glm::vec2 half = p.size * (1.0F + (m_settings.endSize - 1.0F) * t) * sizeScale;
     const glm::vec3 at = local ? glm::vec3(world * glm::vec4(p.position, 1.0F)) : p.position;
     const glm::vec2 c = view.ToPixel(at);
-    list.AddQuad({c + glm::vec2(-half, -half), c + glm::vec2(half, -half), c + glm::vec2(half, half),
-                  c + glm::vec2(-half, half)},
+    list.AddQuad({c + glm::vec2(-half.x, -half.y), c + glm::vec2(half.x, -half.y), c + half,
+                  c + glm::vec2(-half.x, half.y)},
                  glm::vec2(0.0F), glm::vec2(1.0F), ToRgba8(colour));
   }
   list.EndItem();

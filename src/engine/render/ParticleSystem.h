@@ -74,8 +74,8 @@ class ParticleSystem : public RendererComponent {
   struct Particle {
     glm::vec3 position{0.0F};  // in the simulation space
     glm::vec3 velocity{0.0F};
-    glm::vec4 color{1.0F};     // the start colour
-    float size = 1.0F;         // the start size
+    glm::vec4 color{1.0F};  // the start colour
+    float size = 1.0F;      // the start size
     float age = 0.0F;
     float lifetime = 1.0F;
   };
@@ -106,7 +106,9 @@ class ParticleSystem : public RendererComponent {
   // Emitting or with living particles.
   bool IsAlive() const { return m_emitting || m_count > 0; }
   std::size_t ParticleCount() const { return m_count; }
-  std::span<const Particle> Particles() const { return std::span<const Particle>(m_particles).first(m_count); }
+  std::span<const Particle> Particles() const {
+    return std::span<const Particle>(m_particles).first(m_count);
+  }
   // Seconds into the current cycle.
   float CycleTime() const { return m_time; }
 

@@ -32,7 +32,11 @@ Shade ShadePixel(float u0, float v0, float pixel) {
       const float rim = 0.8F + 0.2F * n.z;
       s.diffuse += (0.3F + 0.7F * lambert) * rim;
       const float nh = std::max(0.0F, glm::dot(n, kHalfway));
-      s.specular += 0.9F * std::pow(nh, 48.0F) + 0.18F * std::pow(nh, 6.0F);
+      // nh^6 and nh^48 by squaring: pow() here dominated the making of the large atlases.
+      const float nh3 = nh * nh * nh;
+      const float nh6 = nh3 * nh3;
+      const float nh24 = (nh6 * nh6) * (nh6 * nh6);
+      s.specular += 0.9F * (nh24 * nh24) + 0.18F * nh6;
       s.coverage += 1.0F;
     }
   }
@@ -53,7 +57,8 @@ Image MakeSphereAtlas(int diameter) {
   const float pixel = 2.0F / static_cast<float>(diameter);
   for (int y = 0; y < diameter; ++y) {
     for (int x = 0; x < diameter; ++x) {
-      const Shade s = ShadePixel(-1.0F + static_cast<float>(x) * pixel, 1.0F - static_cast<float>(y) * pixel, pixel);
+      const Shade s =
+          ShadePixel(-1.0F + static_cast<float>(x) * pixel, 1.0F - static_cast<float>(y) * pixel, pixel);
       if (s.coverage <= 0.0F) continue;
       const int px = x + kSphereAtlasPadding;
       const int py = y + kSphereAtlasPadding;

@@ -7,8 +7,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/Texture.h"
 #include "engine/render/TextStyle.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 

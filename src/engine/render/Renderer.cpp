@@ -11,6 +11,7 @@
 #include "engine/render/RendererComponent.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 namespace {
@@ -26,17 +27,26 @@ Renderer::Renderer(Log& log, std::unique_ptr<RenderBackend> backend)
 Renderer::Renderer(Log& log, std::unique_ptr<RenderBackend> backend, const Options& options)
     : m_log(log), m_backend(std::move(backend)), m_options(options) {
   assert(m_backend);
-  for (std::size_t i = 0; i < kSphereDiameters.size(); ++i) {
-    m_spheres[i].diameter = kSphereDiameters[i];
-    m_spheres[i].texture = m_backend->CreateTexture(MakeSphereAtlas(kSphereDiameters[i]), TextureFilter::Linear);
-  }
+  for (std::size_t i = 0; i < kSphereDiameters.size(); ++i) m_spheres[i].diameter = kSphereDiameters[i];
   m_softDot = m_backend->CreateTexture(MakeSoftDot(kSoftDotSize), TextureFilter::Linear);
 }
 
 Renderer::~Renderer() {
   // Components outlive nothing here: the scene destroys its objects before its services. A
-  // renderer dropped early leaves its components unlisted rather than dangling.
+  // renderer dropped early (replaced by another) leaves its components unlisted and its text
+  // caches empty rather than dangling.
   for (RendererComponent* component : m_renderers) component->m_renderer = nullptr;
+  for (TextMesh* mesh : m_texts) mesh->m_cache = {};
+}
+
+void Renderer::Adopt(Scene& scene) {
+  m_adopted = true;
+  for (RendererComponent* component : scene.FindObjectsOfType<RendererComponent>()) {
+    if (component->IsActiveAndEnabled() && component->m_renderer == nullptr) Register(*component);
+  }
+  for (Camera* camera : scene.FindObjectsOfType<Camera>()) {
+    if (camera->IsActiveAndEnabled()) RegisterCamera(*camera);
+  }
 }
 
 void Renderer::Register(RendererComponent& component) {
@@ -84,17 +94,26 @@ void Renderer::DestroyTexture(TextureHandle texture) {
 
 glm::ivec2 Renderer::TextureSize(TextureHandle texture) const { return m_backend->TextureSize(texture); }
 
-const Renderer::SphereLevel& Renderer::SphereFor(float diameterPixels) const {
-  for (const SphereLevel& level : m_spheres) {
-    if (static_cast<float>(level.diameter) >= diameterPixels) return level;
+const Renderer::SphereLevel& Renderer::SphereFor(float diameterPixels) {
+  auto level = std::find_if(m_spheres.begin(), m_spheres.end(), [diameterPixels](const SphereLevel& l) {
+    return static_cast<float>(l.diameter) >= diameterPixels;
+  });
+  if (level == m_spheres.end()) level = m_spheres.end() - 1;
+  // Made on demand: a headless run never pays for them, and most scenes use one or two sizes.
+  if (!level->texture.Valid()) {
+    level->texture = m_backend->CreateTexture(MakeSphereAtlas(level->diameter), TextureFilter::Linear);
   }
-  return m_spheres.back();
+  return *level;
 }
 
 TextRaster Renderer::TextOf(TextMesh& mesh) {
   TextMesh::RasterCache& cache = mesh.m_cache;
   if (cache.owner == this && cache.version == mesh.m_version) return cache.raster;
-  if (cache.owner != nullptr) cache.owner->DestroyTexture(cache.raster.texture);
+  if (cache.owner != this) {
+    if (cache.owner != nullptr) cache.owner->ReleaseText(mesh);
+    m_texts.push_back(&mesh);
+  }
+  DestroyTexture(cache.raster.texture);
   cache.raster = {};
   cache.owner = this;
   cache.version = mesh.m_version;
@@ -103,6 +122,13 @@ TextRaster Renderer::TextOf(TextMesh& mesh) {
                                                             mesh.OutlineWidth(), mesh.Alignment()});
   ++m_textRasterizations;
   return cache.raster;
+}
+
+void Renderer::ReleaseText(TextMesh& mesh) {
+  if (mesh.m_cache.owner != this) return;
+  DestroyTexture(mesh.m_cache.raster.texture);
+  mesh.m_cache = {};
+  std::erase(m_texts, &mesh);
 }
 
 Camera::PixelRect Renderer::FittedRect(glm::ivec2 output, glm::vec2 referenceSize) {
@@ -151,11 +177,12 @@ bool Renderer::DrawFrame() {
   view.box = PixelBox{static_cast<int>(std::lround(rect.x)),
                       static_cast<int>(std::lround(static_cast<float>(output.y) - rect.y - rect.height)),
                       static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
-  const float ppu = 1.0F / camera->UnitsPerPixel();
+  const glm::vec2 ppu = 1.0F / camera->UnitsPerPixel2();
   const glm::vec3 eye = camera->GetTransform().Position();
-  view.pixelsPerUnit = ppu;
-  view.scale = glm::vec2(ppu, -ppu);
-  const glm::vec2 centre(rect.x + rect.width * 0.5F, static_cast<float>(output.y) - (rect.y + rect.height * 0.5F));
+  view.pixelsPerUnit = ppu.y;
+  view.scale = glm::vec2(ppu.x, -ppu.y);
+  const glm::vec2 centre(rect.x + rect.width * 0.5F,
+                         static_cast<float>(output.y) - (rect.y + rect.height * 0.5F));
   view.offset = centre - glm::vec2(eye.x, eye.y) * view.scale;
 
   m_list.Reset(view);
@@ -181,7 +208,8 @@ bool Renderer::DrawFrame() {
   return true;
 }
 
-void Renderer::Render(Scene& /*scene*/) {
+void Renderer::Render(Scene& scene) {
+  if (!m_adopted) Adopt(scene);
   if (!m_backend->BuildsFrames()) {
     FitCameras();
     return;

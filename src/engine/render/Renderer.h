@@ -22,11 +22,23 @@ class RendererComponent;
 class TextMesh;
 
 // The scene's drawing service. Render() draws every enabled renderer component on an active
-// object that the main camera sees, in depth order, then presents. Add it to the scene before
-// the objects it draws, so that renderers and cameras find it when they wake.
+// object that the main camera sees, in depth order, then presents. Renderers and cameras list
+// themselves as they are enabled; those enabled before the Renderer was added are picked up at
+// its first frame.
 //
 // Textures live here and stay until DestroyTexture or the Renderer's end. Text is rasterised
-// once per TextMesh and again only when its text, font size, font or outline changes.
+// once per TextMesh and again only when its text, font size, font, outline or alignment
+// changes. A frame of a scene that does not change allocates nothing.
+//
+// Making one for a scene, windowed (the Window added to the scene first, so that it outlives
+// the Renderer, which draws through the window's SDL renderer):
+//   scene.AddService(std::make_unique<Renderer>(log, std::make_unique<SdlRenderBackend>(window, log)));
+// Headless, building no frames at all (cameras are still fitted, so touches map to the world):
+//   NullRenderBackend::Options options;
+//   options.buildFrames = false;
+//   scene.AddService(std::make_unique<Renderer>(log, std::make_unique<NullRenderBackend>(options)));
+// With NullRenderBackend's default options every frame is built and counted but not drawn:
+// what tests use.
 class Renderer : public SceneSystem {
  public:
   struct Options {
@@ -78,12 +90,15 @@ class Renderer : public SceneSystem {
     TextureHandle texture;  // left half: diffuse shading to tint; right half: white highlight
     int diameter = 0;       // pixels of one disc
   };
-  // The smallest level at least `diameterPixels` across (the largest if none is).
-  const SphereLevel& SphereFor(float diameterPixels) const;
+  // The smallest level at least `diameterPixels` across (the largest if none is). Each level's
+  // texture is made the first time it is asked for.
+  const SphereLevel& SphereFor(float diameterPixels);
   TextureHandle SoftDot() const { return m_softDot; }
 
   // The text texture of a TextMesh, rasterised now if its text changed since the last time.
   TextRaster TextOf(TextMesh& mesh);
+  // Drops the text texture of a TextMesh that goes away.
+  void ReleaseText(TextMesh& mesh);
 
   // Called by renderer components and cameras as they are enabled and disabled.
   void Register(RendererComponent& component);
@@ -95,12 +110,15 @@ class Renderer : public SceneSystem {
   // Draws into the back buffer; false when there is no camera (the output is cleared only).
   bool DrawFrame();
   void FitCameras();
+  void Adopt(Scene& scene);
 
   Log& m_log;
   std::unique_ptr<RenderBackend> m_backend;
   Options m_options;
   std::vector<RendererComponent*> m_renderers;
   std::vector<Camera*> m_cameras;
+  std::vector<TextMesh*> m_texts;  // whose text textures are ours
+  bool m_adopted = false;
   std::uint64_t m_nextRegistration = 1;
   DrawList m_list;
   std::array<SphereLevel, 5> m_spheres{};

@@ -6,6 +6,10 @@
 
 namespace engine {
 
+RendererComponent::~RendererComponent() {
+  if (m_renderer != nullptr) m_renderer->Unregister(*this);
+}
+
 void RendererComponent::SetSharedMaterial(std::shared_ptr<Material> material) {
   m_material = std::move(material);
   m_instanced = false;

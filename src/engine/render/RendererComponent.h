@@ -20,6 +20,11 @@ class Renderer;
 // to near; then in the order the renderers were enabled.
 class RendererComponent : public Component {
  public:
+  RendererComponent() = default;
+  ~RendererComponent() override;
+  RendererComponent(const RendererComponent&) = delete;
+  RendererComponent& operator=(const RendererComponent&) = delete;
+
   int SortingOrder() const { return m_sortingOrder; }
   void SetSortingOrder(int order) { m_sortingOrder = order; }
 

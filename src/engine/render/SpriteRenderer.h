@@ -13,7 +13,8 @@ namespace engine {
 class SpriteRenderer : public RendererComponent {
  public:
   SpriteRenderer() = default;
-  explicit SpriteRenderer(TextureHandle sprite, glm::vec2 size = glm::vec2(1.0F)) : m_sprite(sprite), m_size(size) {}
+  explicit SpriteRenderer(TextureHandle sprite, glm::vec2 size = glm::vec2(1.0F))
+      : m_sprite(sprite), m_size(size) {}
 
   TextureHandle Sprite() const { return m_sprite; }
   void SetSprite(TextureHandle sprite) { m_sprite = sprite; }

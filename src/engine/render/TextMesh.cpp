@@ -65,8 +65,12 @@ void TextMesh::Draw(DrawList& list, Renderer& renderer) {
   list.EndItem();
 }
 
+TextMesh::~TextMesh() {
+  if (m_cache.owner != nullptr) m_cache.owner->ReleaseText(*this);
+}
+
 void TextMesh::OnDestroy() {
-  if (m_cache.owner != nullptr) m_cache.owner->DestroyTexture(m_cache.raster.texture);
+  if (m_cache.owner != nullptr) m_cache.owner->ReleaseText(*this);
   m_cache = {};
 }
 

@@ -24,6 +24,9 @@ class TextMesh : public RendererComponent {
 
   TextMesh() = default;
   explicit TextMesh(std::string_view text) { SetText(text); }
+  ~TextMesh() override;
+  TextMesh(const TextMesh&) = delete;
+  TextMesh& operator=(const TextMesh&) = delete;
 
   const std::string& Text() const { return m_text; }
   void SetText(std::string_view text);

@@ -58,7 +58,8 @@ int SdlInputSource::FingerId(std::int64_t sdlFinger, bool create) {
   }
   if (!create) return -2;
   int id = 0;
-  while (std::any_of(m_fingers.begin(), m_fingers.end(), [id](const auto& f) { return f.second == id; })) ++id;
+  while (std::any_of(m_fingers.begin(), m_fingers.end(), [id](const auto& f) { return f.second == id; }))
+    ++id;
   m_fingers.emplace_back(sdlFinger, id);
   return id;
 }
@@ -73,6 +74,8 @@ void SdlInputSource::OnSdlEvent(const SDL_Event& event) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+      // SDL's copies of mouse presses as touches: the mouse is already a finger of its own.
+      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
       const glm::vec2 at = FromNormalised(event.tfinger.x, event.tfinger.y);
       const int id = FingerId(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
       if (id < 0) return;
@@ -89,7 +92,8 @@ void SdlInputSource::OnSdlEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (event.button.which == SDL_TOUCH_MOUSEID) return;
-      const glm::vec2 at = FromWindowPoint(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+      const glm::vec2 at =
+          FromWindowPoint(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
       m_mouseAt = at;
       if (event.button.button == SDL_BUTTON_LEFT) {
@@ -97,7 +101,8 @@ void SdlInputSource::OnSdlEvent(const SDL_Event& event) {
         m_mouseDown = down;
         Emit(down ? Type::PointerDown : Type::PointerUp, Input::kMouseFingerId, at);
       } else if (event.button.button == SDL_BUTTON_RIGHT || event.button.button == SDL_BUTTON_MIDDLE) {
-        Emit(down ? Type::MouseButtonDown : Type::MouseButtonUp, event.button.button == SDL_BUTTON_RIGHT ? 1 : 2, at);
+        Emit(down ? Type::MouseButtonDown : Type::MouseButtonUp,
+             event.button.button == SDL_BUTTON_RIGHT ? 1 : 2, at);
       }
       return;
     }

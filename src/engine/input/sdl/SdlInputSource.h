@@ -16,12 +16,13 @@ class Window;
 
 // Input from SDL's event stream: fingers (normalised window coordinates times the drawable
 // size, y flipped), the left mouse button as the finger Input::kMouseFingerId, the right and
-// middle buttons, and keys (the Android back key as Escape). Mouse events SDL makes up from
-// touches are dropped, so a touch never counts twice. Losing the window's focus cancels every
-// finger that is down.
+// middle buttons, and keys (the Android back key as Escape). The mouse events SDL makes up from
+// touches and the touch events it makes up from the mouse are dropped, so one press never
+// counts twice. Losing the window's focus cancels every finger that is down.
 class SdlInputSource : public InputSource, public SdlEventListener {
  public:
-  // Listens to the window from now until destruction.
+  // Listens to the window from now until destruction (it adds itself to the window's listeners;
+  // do not add it again).
   explicit SdlInputSource(Window& window);
   // No window: fixed drawable (pixel) and window (point) sizes; feed it OnSdlEvent by hand.
   SdlInputSource(glm::ivec2 pixelSize, glm::ivec2 windowSize);

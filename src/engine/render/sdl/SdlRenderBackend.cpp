@@ -57,7 +57,8 @@ std::string AnyTrueTypeBelow(const std::filesystem::path& root) {
   for (auto it = std::filesystem::recursive_directory_iterator(
            root, std::filesystem::directory_options::skip_permission_denied, error);
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (it->path().extension() == ".ttf" && (best.empty() || it->path().string() < best)) best = it->path().string();
+    if (it->path().extension() == ".ttf" && (best.empty() || it->path().string() < best))
+      best = it->path().string();
   }
   return best;
 }
@@ -88,8 +89,8 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, Log& log) : m_log(log
 }
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateOffscreen(glm::ivec2 size, Log& log) {
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, std::max(size.x, 1), std::max(size.y, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(size.x, 1), std::max(size.y, 1), 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) {
     log.Errorf("Cannot make an offscreen surface: {}", SDL_GetError());
     return nullptr;
@@ -122,15 +123,16 @@ glm::ivec2 SdlRenderBackend::OutputSize() const {
 }
 
 TextureHandle SdlRenderBackend::CreateTexture(const Image& image, TextureFilter filter) {
-  SDL_Texture* texture =
-      SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.Width(), image.Height());
+  SDL_Texture* texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                           image.Width(), image.Height());
   if (texture == nullptr) {
     m_log.Errorf("Cannot make a {}x{} texture: {}", image.Width(), image.Height(), SDL_GetError());
     return {};
   }
   SDL_UpdateTexture(texture, nullptr, image.Data(), image.Pitch());
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, filter == TextureFilter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  SDL_SetTextureScaleMode(texture,
+                          filter == TextureFilter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   return m_textures.Add(texture);
 }
 
@@ -182,14 +184,16 @@ std::string SdlRenderBackend::ResolveFont(std::string_view font) {
     // Any readable text beats none: the usual fonts first, then whatever is installed.
     const auto roots = InstalledFontRoots();
     for (const char* fallback : kFallbackFonts) {
-      for (std::size_t i = 0; path.empty() && i < roots.size(); ++i) path = FindBelow(roots[i], std::string(fallback) + ".ttf");
+      for (std::size_t i = 0; path.empty() && i < roots.size(); ++i)
+        path = FindBelow(roots[i], std::string(fallback) + ".ttf");
       if (!path.empty()) break;
     }
     for (std::size_t i = 0; path.empty() && i < roots.size(); ++i) path = AnyTrueTypeBelow(roots[i]);
     std::string where;
     for (const std::string& s : searched) where += (where.empty() ? "" : ", ") + s;
     if (path.empty()) {
-      m_log.Errorf("No font found for \"{}\" (searched {} and every installed font): text is not drawn", name, where);
+      m_log.Errorf("No font found for \"{}\" (searched {} and every installed font): text is not drawn", name,
+                   where);
     } else {
       m_log.Warnf("Font \"{}\" not found (searched {}); using {}", name, where, path);
     }
@@ -225,7 +229,8 @@ TextRaster SdlRenderBackend::RasterizeText(const TextRasterRequest& request) {
   TTF_SetFontWrappedAlign(font, align);
   m_textBuffer.assign(request.text);
   // Wrap length 0: lines break at newlines only.
-  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, m_textBuffer.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+  SDL_Surface* surface =
+      TTF_RenderUTF8_Blended_Wrapped(font, m_textBuffer.c_str(), SDL_Color{255, 255, 255, 255}, 0);
   if (surface == nullptr) {
     m_log.Errorf("Cannot render the text \"{}\": {}", m_textBuffer, TTF_GetError());
     return {};

@@ -38,7 +38,8 @@ class SdlRenderBackend : public RenderBackend {
   void Clear(const glm::vec4& colour) override;
   void FillRect(const PixelBox& box, const glm::vec4& colour) override;
   void SetClip(const PixelBox* box) override;
-  void DrawGeometry(TextureHandle texture, std::span<const Vertex> vertices, std::span<const int> indices) override;
+  void DrawGeometry(TextureHandle texture, std::span<const Vertex> vertices,
+                    std::span<const int> indices) override;
   bool SaveScreenshot(const std::string& path, Log& log) override;
   void Present() override;
 
