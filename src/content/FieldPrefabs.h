@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/scene/Prefab.h"
+
+namespace engine {
+class GameObject;
+class Scene;
+}  // namespace engine
+
+namespace brikora {
+
+// The inside of the field's walls in world units. It holds every brick (centres in
+// x -8.25..8.25, y -3..10.5, radius kBrickRadius) with room for a ball to pass round the edges.
+struct FieldBounds {
+  float minX = -9.6F;
+  float maxX = 9.6F;
+  float minY = -4.8F;
+  float maxY = 12.3F;
+};
+inline constexpr FieldBounds kFieldBounds{};
+
+// World radius of a brick's body and of a ball.
+inline constexpr float kBrickRadius = 1.0F;
+inline constexpr float kBallRadius = 0.4F;
+
+// The brick template for WallManager::wallPrefab: a root tagged "Enemy" with a body child tagged
+// "Ground" (sphere mesh, sphere collider, Wall) that holds the effects "Destroy_FX",
+// "DestroyWave_FX", "Spawn_FX", "Tap_FX", "Tapper_Tap_FX" and the life text "Text". The break
+// effects carry a PSAutoDestroy. Every brick shares one base material until its Wall copies it.
+engine::Prefab MakeBrickPrefab();
+
+// The ball template for HitBallManager::hitBallPrefab: a frictionless, perfectly bouncy dynamic
+// body without gravity or drag (continuous collision) with a HitBall, and a child "2dCharPlane"
+// whose sphere mesh shows the ball's look.
+engine::Prefab MakeHitBallPrefab();
+
+// The field's walls: four static boxes tagged "Stone" just outside kFieldBounds, thick enough
+// that no ball at full speed passes through, with a faint frame along their inner edges. They
+// are children of a new object "FieldWalls" (under `parent` when given), which is returned.
+engine::GameObject& CreateFieldWalls(engine::Scene& scene, engine::GameObject* parent = nullptr);
+
+}  // namespace brikora

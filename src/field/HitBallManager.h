@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Prefab.h"
+
+namespace engine {
+class Material;
+}
+
+namespace brikora {
+
+class HitBall;
+
+// Creates and upgrades the bouncing balls: one ball for every bought ball type (1 to 25, those
+// whose entry of the economy record's damages is above 0), children of the scene object
+// "HitBalls". Balls are never destroyed during play.
+class HitBallManager : public engine::Component {
+ public:
+  static constexpr int kFirstBallType = 1;
+  static constexpr int kLastBallType = 25;
+  static constexpr std::string_view kContainerName = "HitBalls";
+  static constexpr std::string_view kLookChildName = "2dCharPlane";
+
+  // The ball template, set by the scene builder: a root with a Rigidbody, a collider and a
+  // HitBall, and a child "2dCharPlane" whose mesh renderer shows the ball's look.
+  engine::Prefab hitBallPrefab;
+  // "HitBalls", found on the first frame (or by the first spawn that needs it).
+  engine::GameObject* hitBallsContainer = nullptr;
+  glm::vec3 spawnPoint{0.0F, 3.5F, 0.0F};
+  // The one ball of each bought type, by type id.
+  std::map<int, HitBall*> hitBallList;
+
+  // The look of ball type `id` (CostumeManager::GetMaterialByCostume), connected by the scene
+  // builder. While it is empty, or gives no material, the ball gets DefaultBallMaterial(id).
+  std::function<std::shared_ptr<engine::Material>(int id)> materialForBall;
+
+  // Finds "HitBalls" and spawns the bought balls.
+  void Start() override;
+
+  // Creates the ball of type `id` at spawnPoint with a random push. A type that has its ball
+  // already only gets its damage refreshed (one ball per type).
+  void SpawnBall(int id);
+  // Gives the ball of type `id` the current damage of its type.
+  void UpgradeBall(int id);
+  // One ball for every bought type, in type order.
+  void SpawnBalls();
+
+  // A colour of its own for each ball type 1 to 25 (other ids get a neutral grey), shared by
+  // every caller.
+  std::shared_ptr<engine::Material> DefaultBallMaterial(int id);
+
+ private:
+  engine::GameObject* Container();
+  bool IsBallType(int id) const;
+
+  std::array<std::shared_ptr<engine::Material>, kLastBallType + 1> m_defaultLooks;
+};
+
+}  // namespace brikora

@@ -1,0 +1,247 @@
+#include "field/WallManager.h"
+
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "core/DataManager.h"
+#include "core/GameManager.h"
+#include "core/Helpers.h"
+#include "core/RecordStore.h"
+#include "economy/EconomyManager.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Scene.h"
+#include "field/Wall.h"
+#include "services/SoundManager.h"
+
+namespace brikora {
+namespace {
+
+DataManager* Data() { return GameManager::Current != nullptr ? GameManager::Current->dataManager : nullptr; }
+
+void PlaySound(std::string_view name, float volume) {
+  if (GameManager::Current != nullptr && GameManager::Current->soundManager != nullptr) {
+    GameManager::Current->soundManager->Play_Sound(name, volume);
+  }
+}
+
+}  // namespace
+
+void WallManager::Start() {
+  Blocks();
+  InvokeRepeating([this] { AutoSaver(); }, kAutoSaveFirstDelay, kAutoSavePeriod, "AutoSaver");
+  InvokeRepeating([this] { NewLevelChecker(); }, kLevelCheckFirstDelay, kLevelCheckPeriod, "NewLevelChecker");
+}
+
+engine::GameObject* WallManager::Blocks() {
+  if (blockObjects != nullptr) return blockObjects;
+  blockObjects = GetScene().Find(kBlocksName);
+  if (blockObjects == nullptr) {
+    GetScene().GetLog().Warnf("Brick field: no \"{}\" object in the scene; made an empty one", kBlocksName);
+    blockObjects = &GetScene().CreateObject(std::string(kBlocksName));
+  }
+  return blockObjects;
+}
+
+platform::Random& WallManager::Rng() {
+  if (auto* random = GetScene().FindService<platform::Random>()) return *random;
+  if (!m_ownRandom) m_ownRandom.emplace();
+  return *m_ownRandom;
+}
+
+int WallManager::Level() const { return GameManager::Current != nullptr ? GameManager::Current->Score() : 0; }
+
+void WallManager::SetLevel(int level) {
+  if (GameManager::Current != nullptr) GameManager::Current->SetScore(level);
+}
+
+TargetBallLevel& WallManager::LastSavedLevel() {
+  if (!_lastSavedLevel) {
+    DataManager* data = Data();
+    _lastSavedLevel = data != nullptr
+                          ? LoadRecord<TargetBallLevel>(*data, kLastSavedLevelKey, GetScene().GetLog())
+                          : TargetBallLevel();
+    const std::vector<std::string> faults = _lastSavedLevel->RebuildAmounts();
+    if (!faults.empty()) {
+      GetScene().GetLog().Warnf("Stored record \"{}\" mended: {}", kLastSavedLevelKey,
+                                fmt::join(faults, "; "));
+    }
+  }
+  return *_lastSavedLevel;
+}
+
+void WallManager::SetLastSavedLevel(TargetBallLevel value) {
+  _lastSavedLevel = std::move(value);
+  _lastSavedLevel->WriteMirrors();
+  if (DataManager* data = Data()) StoreRecord(*data, kLastSavedLevelKey, *_lastSavedLevel);
+}
+
+float WallManager::LevelProgressPercentage() const {
+  if (totalLevelLife.Sign() <= 0) return 0.0F;
+  BigInteger share = (totalLevelLife - currentLevelLife) * 100 / totalLevelLife;
+  share = std::clamp(share, BigInteger(0), BigInteger(100));
+  return share.ToFloat() / 100.0F;
+}
+
+void WallManager::LevelProgressChanged() {
+  if (onLevelProgressChanged) onLevelProgressChanged();
+}
+
+void WallManager::StartNewLevel(int level) {
+  PlaySound("teleport", kNewLevelVolume);
+  const BigInteger newTargetLife = EconomyManager::GetTargetLife(LastSavedLevel().TargetHealth);
+  ClearLevel();
+  totalLevelLife = newTargetLife * targetCountPerLevel;
+  currentLevelLife = totalLevelLife;
+  SpawnWalls(newTargetLife);
+  LevelProgressChanged();
+  ShowBoostersHint(level);
+}
+
+void WallManager::ShowBoostersHint(int level) {
+  if (level < kBoostersHintLevel || !setBoostersButtonTextColor) return;
+  if (isBoosterPanelOpenned && isBoosterPanelOpenned()) return;
+  setBoostersButtonTextColor(Helpers::rgbColor(0.0F, 255.0F, 0.0F, 255.0F));
+}
+
+void WallManager::ClearLevel() {
+  // A copy: the children list is the parent's own and Destroy must not see it change.
+  const std::vector<engine::GameObject*> bricks = Blocks()->Children();
+  for (engine::GameObject* brick : bricks) {
+    brick->SetName(std::string(kDeadName));
+    GetScene().Destroy(*brick);
+  }
+}
+
+void WallManager::SpawnWalls(const BigInteger& newTargetLife) {
+  int draws = 0;
+  for (int id = 0; id < targetCountPerLevel; ++id) {
+    while (true) {
+      const float x = Rng().Range(minXPos, maxXPos);
+      const float y = Rng().Range(minYPos, maxYPos);
+      ++draws;
+      if (IsPositionClear(x, y)) {
+        AddTargetWall(x, y, id, newTargetLife, false);
+        break;
+      }
+      if (draws > kDrawLimit) {
+        // No free spot in time: the brick stands here without life, and the level owes less.
+        AddTargetWall(x, y, id, BigInteger(), false);
+        currentLevelLife -= newTargetLife;
+        break;
+      }
+    }
+  }
+  newLevelLock = false;
+  SaveLevel(newTargetLife, true);
+}
+
+bool WallManager::IsPositionClear(float x, float y) {
+  auto* physics = GetScene().FindService<engine::PhysicsWorld>();
+  if (physics == nullptr) return true;
+  for (const engine::Collider* collider : physics->OverlapBox({x, y, 0.0F}, kFreeSpotHalfExtents)) {
+    if (collider->GetGameObject().CompareTag("Ground")) return false;
+  }
+  return true;
+}
+
+void WallManager::AddTargetWall(float x, float y, int id, const BigInteger& life, bool updateColors) {
+  engine::GameObject& brick =
+      GetScene().Instantiate(wallPrefab, {x, y, 0.0F}, glm::quat(1.0F, 0.0F, 0.0F, 0.0F));
+  brick.SetName("targetBall" + std::to_string(id));
+  brick.SetParent(Blocks(), true);
+  Wall* wall = WallOf(brick);
+  if (wall == nullptr) {
+    GetScene().GetLog().Warnf("Brick field: the brick template has no Wall; {} has no life", brick.Name());
+    return;
+  }
+  wall->SetLife(life);
+  if (updateColors) wall->UpdateColor();
+  if (id == 0 && Level() == 1) wall->SetTutorialWall();
+  if (life.Sign() <= 0) wall->HideWall();
+}
+
+void WallManager::OpenSavedLevel() {
+  const TargetBallLevel saved = LastSavedLevel();
+  totalLevelLife = saved.TargetHealth * targetCountPerLevel;
+  currentLevelLife = BigInteger();
+  bool anyLife = false;
+  for (std::size_t i = 0; i < TargetBallLevel::kWallCount; ++i) {
+    AddTargetWall(saved.xPositions[i], saved.yPositions[i], static_cast<int>(i), saved.points[i], true);
+    currentLevelLife += saved.points[i];
+    anyLife = anyLife || saved.points[i].Sign() > 0;
+  }
+  SetLevel(saved.Score);
+  if (!anyLife) {
+    SetLevel(Level() + 1);
+    StartNewLevel(Level());
+  }
+  LevelProgressChanged();
+}
+
+bool WallManager::Counts(const engine::GameObject& child) {
+  return child.CompareTag("Enemy") && child.Name() != kDeadName;
+}
+
+Wall* WallManager::WallOf(const engine::GameObject& brick) {
+  return brick.GetComponentInChildren<Wall>(true);
+}
+
+void WallManager::NewLevelChecker() {
+  for (const engine::GameObject* child : Blocks()->Children()) {
+    if (!Counts(*child)) continue;
+    const Wall* wall = WallOf(*child);
+    if (wall != nullptr && wall->life.Sign() > 0) return;
+  }
+  SaveLevel(BigInteger(-1), false);
+}
+
+void WallManager::AutoSaver() { SaveLevel(BigInteger(-1), false); }
+
+void WallManager::SaveLevel(const BigInteger& targetHealth, bool saveTargetHealth) {
+  if (newLevelLock) return;
+  newLevelLock = true;
+
+  TargetBallLevel& record = LastSavedLevel();
+  record.isNull = false;
+  record.Score = Level();
+  if (saveTargetHealth) record.TargetHealth = targetHealth;
+  record.liveWallCount = 0;
+
+  std::size_t counted = 0;
+  for (const engine::GameObject* child : Blocks()->Children()) {
+    if (!Counts(*child)) continue;
+    const Wall* wall = WallOf(*child);
+    if (wall != nullptr && counted < TargetBallLevel::kWallCount) {
+      const glm::vec3 position = child->GetTransform().Position();
+      record.xPositions[counted] = position.x;
+      record.yPositions[counted] = position.y;
+      record.points[counted] = wall->life;
+      if (wall->life.Sign() > 0) ++record.liveWallCount;
+    }
+    ++counted;
+  }
+  if (counted == TargetBallLevel::kWallCount) SetLastSavedLevel(record);
+
+  if (record.liveWallCount > 0) {
+    newLevelLock = false;
+    return;
+  }
+  if (m_advancing) {
+    GetScene().GetLog().Warnf("Brick field: level {} has no living brick either; trying again later",
+                              Level());
+    newLevelLock = false;
+    return;
+  }
+  m_advancing = true;
+  SetLevel(Level() + 1);
+  StartNewLevel(Level());
+  m_advancing = false;
+  if (onScoreReported) onScoreReported(Level());
+}
+
+}  // namespace brikora

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "economy/BigInteger.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Prefab.h"
+#include "field/TargetBallLevel.h"
+#include "platform/Random.h"
+
+namespace brikora {
+
+class Wall;
+
+// The brick field of the main mode: levels of ten bricks at random free spots, every brick of a
+// level starting with the level's target life; when all are broken the level number
+// (GameManager::Current->Score) goes up and ten new bricks with 1.6 times the life appear. The
+// field is saved as a TargetBallLevel under "LastSavedLevel", so a later launch continues the
+// same level with the same bricks.
+//
+// Bricks are made from wallPrefab (root tagged "Enemy", a descendant tagged "Ground" carrying the
+// Wall) as direct children of the scene object "Blocks". The random source is the scene's
+// platform::Random (a private one seeded from the device without it); the store is
+// GameManager::Current->dataManager (memory only without it).
+class WallManager : public engine::Component {
+ public:
+  static constexpr int targetCountPerLevel = 10;
+  static constexpr float minXPos = -8.25F;
+  static constexpr float maxXPos = 8.25F;
+  static constexpr float minYPos = -3.0F;
+  static constexpr float maxYPos = 10.5F;
+  // Half extents of the box around a candidate centre that must not touch another brick.
+  static constexpr glm::vec3 kFreeSpotHalfExtents{2.0F, 2.0F, 2.0F};
+  // Draws in one level after which a brick whose draw is blocked is placed without life.
+  static constexpr int kDrawLimit = 1000;
+  static constexpr double kAutoSaveFirstDelay = 30.0;
+  static constexpr double kAutoSavePeriod = 60.0;
+  static constexpr double kLevelCheckFirstDelay = 1.0;
+  static constexpr double kLevelCheckPeriod = 0.33;
+  static constexpr int kBoostersHintLevel = 5;
+  static constexpr float kNewLevelVolume = 0.05F;
+  static constexpr std::string_view kLastSavedLevelKey = "LastSavedLevel";
+  static constexpr std::string_view kBlocksName = "Blocks";
+  static constexpr std::string_view kDeadName = "dead";
+
+  // The brick template, set by the scene builder.
+  engine::Prefab wallPrefab;
+  // "Blocks": the parent of every brick of the level. Found on the first frame, or by the first
+  // call that needs it.
+  engine::GameObject* blockObjects = nullptr;
+  // 10 x the level's target life.
+  BigInteger totalLevelLife{1};
+  // The lives the level's bricks still have, summed; every hit lowers it.
+  BigInteger currentLevelLife{1};
+  // Set while a save (and the level change it may start) runs; a save asked for meanwhile is
+  // dropped.
+  bool newLevelLock = false;
+
+  // Calls into screens and services that may be absent; each is skipped while empty. The scene
+  // builder connects them:
+  //   onLevelProgressChanged  -> InGameCanvas::UpdateLevelPertentage(), after every hit and new
+  //                              or restored level
+  //   isBoosterPanelOpenned   -> InGameCanvas::IsBoosterPanelOpenned (read from level 5 on)
+  //   setBoostersButtonTextColor -> colours the text of the in-game boosters button; called with
+  //                              pure green on every new level from level 5 on while the
+  //                              boosters panel was never opened
+  //   onScoreReported         -> StatsManager::ReportScore(level, LeaderBoardType::Endless), with
+  //                              the new level number each time a level is finished
+  std::function<void()> onLevelProgressChanged;
+  std::function<bool()> isBoosterPanelOpenned;
+  std::function<void(const glm::vec4& colour)> setBoostersButtonTextColor;
+  std::function<void(int level)> onScoreReported;
+
+  // Finds "Blocks" and starts the auto-save (every 60 s, the first after 30 s) and the level
+  // check (every 0.33 s, the first after 1 s).
+  void Start() override;
+
+  // The cached saved record, read from "LastSavedLevel" on first use: a new record when nothing
+  // is stored, and a new one too (the text kept under "LastSavedLevel.corrupt") when the stored
+  // text is not a record.
+  TargetBallLevel& LastSavedLevel();
+  // Caches the record and stores it with its mirrors.
+  void SetLastSavedLevel(TargetBallLevel value);
+
+  // The broken share of the level's life, 0 to 1 in steps of 0.01.
+  float LevelProgressPercentage() const;
+
+  // A new level: `level` only decides the boosters hint; the level number is the controller's.
+  void StartNewLevel(int level);
+  // Rebuilds the saved level in the empty field and restores the level number; a saved level
+  // with no life left goes on to the next level at once.
+  void OpenSavedLevel();
+  // Saves the field; when no brick has life left, finishes the level and starts the next one.
+  void SaveLevel(const BigInteger& targetHealth, bool saveTargetHealth = false);
+  void AutoSaver();
+  // Finishes the level when no brick of it has life left.
+  void NewLevelChecker();
+  void SpawnWalls(const BigInteger& newTargetLife);
+  // No brick ("Ground") collider touches the free-spot box around (x, y, 0).
+  bool IsPositionClear(float x, float y);
+  void AddTargetWall(float x, float y, int id, const BigInteger& life, bool updateColors = false);
+  // Renames every brick "dead" and destroys it (at the end of the frame).
+  void ClearLevel();
+
+  // Tells the in-game screen that the level's progress changed.
+  void LevelProgressChanged();
+
+ private:
+  engine::GameObject* Blocks();
+  platform::Random& Rng();
+  int Level() const;
+  void SetLevel(int level);
+  // The bricks that count: direct children of "Blocks" tagged "Enemy" and not named "dead".
+  static bool Counts(const engine::GameObject& child);
+  static Wall* WallOf(const engine::GameObject& brick);
+  void ShowBoostersHint(int level);
+
+  std::optional<TargetBallLevel> _lastSavedLevel;
+  std::optional<platform::Random> m_ownRandom;
+  // A save that finishes a level spawns and saves the next one inside it; a field so crowded that
+  // the next level has no living brick either must not recurse without end.
+  bool m_advancing = false;
+};
+
+}  // namespace brikora
