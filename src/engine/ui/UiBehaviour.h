@@ -1,0 +1,53 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/scene/Component.h"
+#include "engine/ui/Linkable.h"
+
+namespace engine::ui {
+
+class UiSystem;
+
+// One finger's touch as the UI sees it. Positions are screen pixels, y up.
+struct PointerEvent {
+  int fingerId = 0;
+  glm::vec2 position{0.0F};
+  glm::vec2 pressPosition{0.0F};
+  glm::vec2 delta{0.0F};  // since the last frame
+};
+
+// Base of the UI components. The touch hooks are called by the scene's UiSystem: a touch goes
+// to the first behaviour that takes presses (or drags) on the way up from the topmost graphic
+// under the finger to the canvas.
+class UiBehaviour : public Component, public Linkable {
+ public:
+  virtual bool HandlesPress() const { return false; }
+  virtual bool HandlesDrag() const { return false; }
+  // False while a press must do nothing (a greyed button). A press handler that refuses still
+  // takes the touch: nothing below it sees it.
+  virtual bool AcceptsPress() const { return IsActiveAndEnabled(); }
+
+  virtual void OnPointerDown(const PointerEvent& /*event*/) {}
+  // While pressed: whether the finger is over this behaviour again or no longer.
+  virtual void OnPointerInside(bool /*inside*/) {}
+  // The finger lifted; a click follows when it lifted over this behaviour.
+  virtual void OnPointerUp(const PointerEvent& /*event*/) {}
+  virtual void OnPointerClick(const PointerEvent& /*event*/) {}
+  // The press was taken over by a drag, or the touch was cancelled.
+  virtual void OnPointerCancel() {}
+
+  virtual void OnBeginDrag(const PointerEvent& /*event*/) {}
+  virtual void OnDrag(const PointerEvent& /*event*/) {}
+  virtual void OnEndDrag(const PointerEvent& /*event*/) {}
+
+  // Called before every drawing and every touch test, children before parents, on enabled
+  // behaviours of active objects: place children, clamp scroll positions.
+  virtual void ApplyLayout() {}
+
+ protected:
+  // The scene's UiSystem, or null when the scene has none.
+  UiSystem* System() const;
+};
+
+}  // namespace engine::ui
