@@ -38,6 +38,10 @@ engine::AudioClipPtr SoundManager::FindClip(std::string_view name) const {
 }
 
 engine::GameObject* SoundManager::ListenerObject() const {
+  // Start makes this object the listener; a scan of the scene is for when someone moved it.
+  if (const auto* own = GetComponent<engine::AudioListener>(); own != nullptr && own->Enabled()) {
+    return &GetGameObject();
+  }
   for (engine::AudioListener* listener : GetScene().FindObjectsOfType<engine::AudioListener>()) {
     if (listener->Enabled()) return &listener->GetGameObject();
   }

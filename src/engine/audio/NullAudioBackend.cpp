@@ -16,6 +16,8 @@ VoiceId NullAudioBackend::Start(const AudioClipPtr& clip, float volume, bool loo
   }
   const VoiceId id = m_nextId++;
   m_voices.push_back(Voice{id, clip->Name(), m_now + clip->Duration(), loop, volume});
+  // A long unattended run must not grow without bound: the oldest half goes.
+  if (m_played.size() >= kRecordLimit) m_played.erase(m_played.begin(), m_played.begin() + kRecordLimit / 2);
   m_played.push_back(Played{clip->Name(), volume, loop});
   return id;
 }

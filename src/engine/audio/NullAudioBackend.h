@@ -19,6 +19,9 @@ class NullAudioBackend final : public AudioBackend {
     bool loop = false;
   };
 
+  // Plays kept for TakePlayed; past this the older half is forgotten.
+  static constexpr std::size_t kRecordLimit = 4096;
+
   explicit NullAudioBackend(int channels = 32);
 
   VoiceId Start(const AudioClipPtr& clip, float volume, bool loop) override;

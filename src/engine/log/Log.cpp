@@ -41,7 +41,11 @@ void Log::Write(int level, std::string_view line) {
   const auto lvl = static_cast<spdlog::level::level_enum>(level);
   if (m_toStderr) m_stderr->log(lvl, "{}", line);
   if (m_file) m_file->log(lvl, "{}", line);
-  if (m_capture) m_captured.emplace_back(line);
+  if (m_capture) {
+    // Nobody may collect for hours: the oldest half goes rather than growing without bound.
+    if (m_captured.size() >= kCaptureLimit) m_captured.erase(m_captured.begin(), m_captured.begin() + kCaptureLimit / 2);
+    m_captured.emplace_back(line);
+  }
 }
 
 void Log::SetStderr(bool on) { m_toStderr = on; }

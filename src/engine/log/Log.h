@@ -17,6 +17,9 @@ namespace engine {
 // Not a global: each application (or test) owns one and hands it to its scene.
 class Log {
  public:
+  // Captured lines kept for TakeCaptured; past this the older half is forgotten.
+  static constexpr std::size_t kCaptureLimit = 4096;
+
   struct Options {
     bool toStderr = true;
     std::string filePath;  // empty: no file
