@@ -76,13 +76,13 @@ class Collider : public Component {
   PhysicsMaterial m_material;
   glm::vec3 m_center{0.0F};
 
-  PhysicsWorld* m_world = nullptr;      // set while registered with a world
-  Rigidbody* m_rigidbody = nullptr;     // the body it is a fixture of, if any
-  b2Body* m_ownBody = nullptr;          // its own static body, if it has no Rigidbody
+  PhysicsWorld* m_world = nullptr;   // set while registered with a world
+  Rigidbody* m_rigidbody = nullptr;  // the body it is a fixture of, if any
+  b2Body* m_ownBody = nullptr;       // its own static body, if it has no Rigidbody
   b2Fixture* m_fixture = nullptr;
   std::size_t m_worldIndex = 0;
   bool m_warnedNoWorld = false;
-  bool m_orphaned = false;              // its Rigidbody went away; rebuilt at the next sync
+  bool m_orphaned = false;  // its Rigidbody went away; rebuilt at the next sync
   // What the shape and pose were built from, to see changes of the transforms.
   std::uint64_t m_poseKey = 0;
   const GameObject* m_builtParent = nullptr;

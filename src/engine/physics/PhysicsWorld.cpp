@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include <box2d/box2d.h>
 #include <glm/gtc/quaternion.hpp>
@@ -128,7 +129,6 @@ void PhysicsWorld::PhysicsStep(Scene& /*scene*/, float step) {
   DeliverContacts();
 }
 
-
 void PhysicsWorld::Register(Collider& collider) {
   if (collider.m_world == this) return;
   collider.m_world = this;
@@ -199,7 +199,9 @@ void PhysicsWorld::DetachCollider(Collider& collider, bool keepBody) {
   Forget(collider);
   if (collider.m_rigidbody != nullptr) {
     Rigidbody& owner = *collider.m_rigidbody;
-    if (collider.m_fixture != nullptr && owner.m_body != nullptr) owner.m_body->DestroyFixture(collider.m_fixture);
+    if (collider.m_fixture != nullptr && owner.m_body != nullptr) {
+      owner.m_body->DestroyFixture(collider.m_fixture);
+    }
     std::erase(owner.m_colliders, &collider);
     collider.m_rigidbody = nullptr;
     collider.m_fixture = nullptr;
@@ -365,7 +367,6 @@ void PhysicsWorld::ApplyMass(Rigidbody& body) {
   body.m_body->SetMassData(&mass);
 }
 
-
 void PhysicsWorld::SyncTransforms() { Sync(0.0F); }
 
 void PhysicsWorld::Sync(float sweepStep) {
@@ -476,15 +477,41 @@ void PhysicsWorld::WriteBack() {
   }
 }
 
+namespace {
+
+// Dynamic bodies rank above kinematic ones, and those above colliders without a body.
+int Mobility(const Collider& collider) {
+  const Rigidbody* body = collider.AttachedRigidbody();
+  if (body == nullptr) return 0;
+  switch (body->Type()) {
+    case BodyType::Dynamic:
+      return 2;
+    case BodyType::Kinematic:
+      return 1;
+    case BodyType::Static:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
 
 void PhysicsWorld::RecordContact(const PendingContact& contact) {
   // Box2D may report a pair more than once in a step (sub-steps); one event per pair.
   for (const PendingContact& pending : m_pending) {
-    if ((pending.a == contact.a && pending.b == contact.b) || (pending.a == contact.b && pending.b == contact.a)) {
+    if ((pending.a == contact.a && pending.b == contact.b) ||
+        (pending.a == contact.b && pending.b == contact.a)) {
       return;
     }
   }
   m_pending.push_back(contact);
+  // Box2D orders a pair by shape type; side a is told first, so make it the one that moves.
+  PendingContact& added = m_pending.back();
+  if (Mobility(*added.b) > Mobility(*added.a)) {
+    std::swap(added.a, added.b);
+    added.normal = -added.normal;
+    added.relativeVelocity = -added.relativeVelocity;
+  }
 }
 
 void PhysicsWorld::DeliverContacts() {
@@ -500,7 +527,8 @@ void PhysicsWorld::DeliverContacts() {
 namespace {
 
 bool IsLive(const Collider& collider) {
-  return collider.IsInWorld() && collider.IsActiveAndEnabled() && !DestroyPendingInChain(collider.GetGameObject());
+  return collider.IsInWorld() && collider.IsActiveAndEnabled() &&
+         !DestroyPendingInChain(collider.GetGameObject());
 }
 
 template <class F>
@@ -526,7 +554,9 @@ void PhysicsWorld::DeliverSide(std::size_t index, bool sideA) {
 
   if (event.trigger) {
     ForEachActiveComponent(object, [&](Component& c) { c.OnTriggerEnter(*other); });
-    if (bodyObject != nullptr) ForEachActiveComponent(*bodyObject, [&](Component& c) { c.OnTriggerEnter(*other); });
+    if (bodyObject != nullptr) {
+      ForEachActiveComponent(*bodyObject, [&](Component& c) { c.OnTriggerEnter(*other); });
+    }
     return;
   }
   Collision collision;
@@ -542,9 +572,10 @@ void PhysicsWorld::DeliverSide(std::size_t index, bool sideA) {
     collision.contacts[i] = ContactPoint{glm::vec3(event.points[i], 0.0F), event.separations[i]};
   }
   ForEachActiveComponent(object, [&](Component& c) { c.OnCollisionEnter(collision); });
-  if (bodyObject != nullptr) ForEachActiveComponent(*bodyObject, [&](Component& c) { c.OnCollisionEnter(collision); });
+  if (bodyObject != nullptr) {
+    ForEachActiveComponent(*bodyObject, [&](Component& c) { c.OnCollisionEnter(collision); });
+  }
 }
-
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const glm::vec3& centre, const glm::vec3& halfExtents,
                                                 bool includeTriggers) {
@@ -576,7 +607,8 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(const glm::vec3& centre, const g
   return found;
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapCircle(const glm::vec3& centre, float radius, bool includeTriggers) {
+std::vector<Collider*> PhysicsWorld::OverlapCircle(const glm::vec3& centre, float radius,
+                                                   bool includeTriggers) {
   std::vector<Collider*> found;
   if (!Finite(glm::vec2(centre)) || !std::isfinite(radius)) {
     m_log.Warnf("Physics: OverlapCircle with a non-finite centre or radius finds nothing");
@@ -604,7 +636,8 @@ std::vector<Collider*> PhysicsWorld::OverlapCircle(const glm::vec3& centre, floa
   return found;
 }
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(const Camera& camera, glm::vec2 screenPoint, float maxDistance) {
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Camera& camera, glm::vec2 screenPoint,
+                                                float maxDistance) {
   if (!Finite(screenPoint)) {
     m_log.Warnf("Physics: camera ray through a non-finite screen point hits nothing");
     return std::nullopt;
@@ -648,8 +681,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec2 origin, glm::vec2 dire
                                                 bool includeTriggers) {
   const float length = glm::length(direction);
   if (!Finite(origin) || !std::isfinite(length) || length < 1.0e-6F || std::isnan(maxDistance)) {
-    m_log.Warnf("Physics: ray from ({}, {}) along ({}, {}) is not usable; it hits nothing", origin.x, origin.y,
-                direction.x, direction.y);
+    m_log.Warnf("Physics: ray from ({}, {}) along ({}, {}) is not usable; it hits nothing", origin.x,
+                origin.y, direction.x, direction.y);
     return std::nullopt;
   }
   if (!(maxDistance > 0.0F)) return std::nullopt;
@@ -662,7 +695,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec2 origin, glm::vec2 dire
   class Closest : public b2RayCastCallback {
    public:
     explicit Closest(bool triggers) : m_triggers(triggers) {}
-    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
+                        float fraction) override {
       if (ColliderOf(*fixture) == nullptr || (!m_triggers && fixture->IsSensor())) return -1.0F;
       hit = fixture;
       hitPoint = point;

@@ -31,6 +31,9 @@ class Rigidbody;
 // moving bodies write their pose back to their transforms, then contact-begin and trigger-enter
 // events found during the step are delivered to the components of both objects. Box2D's own
 // callbacks only record; no user code runs while the world is locked.
+// Of each pair the side on the body that moves (dynamic, then kinematic, then no body) is told
+// first. A collider that a callback disables, deactivates or destroys hears and causes no more
+// events of that step, so a ball that breaks a brick is the only one told of the hit.
 class PhysicsWorld : public SceneSystem {
  public:
   static constexpr int kVelocityIterations = 8;
@@ -79,7 +82,7 @@ class PhysicsWorld : public SceneSystem {
     Collider* a = nullptr;
     Collider* b = nullptr;
     bool trigger = false;
-    glm::vec2 normal{0.0F};  // from a towards b
+    glm::vec2 normal{0.0F};            // from a towards b
     glm::vec2 relativeVelocity{0.0F};  // a minus b
     std::array<glm::vec2, 2> points{};
     std::array<float, 2> separations{};

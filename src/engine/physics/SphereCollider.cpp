@@ -22,7 +22,8 @@ void SphereCollider::SetRadius(float radius) {
   RebuildShape();
 }
 
-b2Fixture* SphereCollider::CreateFixture(b2Body& body, const b2FixtureDef& def, const ShapeFrame& frame) const {
+b2Fixture* SphereCollider::CreateFixture(b2Body& body, const b2FixtureDef& def,
+                                         const ShapeFrame& frame) const {
   b2CircleShape circle;
   circle.m_p = ToB2(frame.Map(glm::vec2(Center())));
   const float scale = std::max(std::abs(frame.scale.x), std::abs(frame.scale.y));

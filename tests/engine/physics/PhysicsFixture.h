@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
@@ -39,7 +39,13 @@ class ContactJournal : public engine::Component {
     if (onCollision) onCollision(collision);
   }
   void OnTriggerEnter(engine::Collider& other) override {
-    entries.push_back({other.GetGameObject().Tag(), other.GetGameObject().Name(), true, {}, {}, 0, nullptr,
+    entries.push_back({other.GetGameObject().Tag(),
+                       other.GetGameObject().Name(),
+                       true,
+                       {},
+                       {},
+                       0,
+                       nullptr,
                        other.AttachedRigidbody()});
     if (onTrigger) onTrigger(other);
   }
@@ -68,6 +74,44 @@ class ConstantSpeed : public engine::Component {
 
  private:
   float m_speed;
+};
+
+// Moves like the game's field balls: constant speed, a random whole-number direction at the
+// start and whenever it stalls, and a random up-and-right kick after six "Stone" contacts in a
+// row, which ends loops between walls.
+class FieldBall : public engine::Component {
+ public:
+  FieldBall(float speed, platform::Random& random) : m_speed(speed), m_random(random) {}
+  void Start() override {
+    auto* body = GetComponent<engine::Rigidbody>();
+    body->AddTorque(static_cast<float>(m_random.Range(-10, 10)), engine::ForceMode::Impulse);
+    body->SetVelocity(m_speed * Draw(-10, 10));
+  }
+  void FixedUpdate() override {
+    auto* body = GetComponent<engine::Rigidbody>();
+    const glm::vec3 v = body->Velocity();
+    const float length = glm::length(v);
+    body->SetVelocity(length > 0.0F ? v * (m_speed / length) : m_speed * Draw(-10, 10));
+  }
+  void OnCollisionEnter(const engine::Collision& collision) override {
+    if (collision.gameObject->CompareTag("Ground")) m_stoneBounces = 0;
+    if (!collision.gameObject->CompareTag("Stone") || ++m_stoneBounces < 6) return;
+    m_stoneBounces = 0;
+    ++kicks;
+    GetComponent<engine::Rigidbody>()->SetVelocity(Draw(0, 25));
+  }
+
+  int kicks = 0;
+
+ private:
+  glm::vec3 Draw(int from, int toExclusive) {
+    return {static_cast<float>(m_random.Range(from, toExclusive)),
+            static_cast<float>(m_random.Range(from, toExclusive)), 0.0F};
+  }
+
+  float m_speed;
+  platform::Random& m_random;
+  int m_stoneBounces = 0;
 };
 
 // A scene with a PhysicsWorld (no gravity unless a test sets it); frames of one physics step.
@@ -107,7 +151,9 @@ class PhysicsFixture : public testing_support::SceneFixture {
     return ball;
   }
 
-  static glm::vec2 XY(const engine::GameObject& object) { return glm::vec2(object.GetTransform().Position()); }
+  static glm::vec2 XY(const engine::GameObject& object) {
+    return glm::vec2(object.GetTransform().Position());
+  }
   static engine::Rigidbody& BodyOf(engine::GameObject& object) {
     return *object.GetComponent<engine::Rigidbody>();
   }

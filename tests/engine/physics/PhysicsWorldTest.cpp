@@ -8,12 +8,12 @@
 
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsFixture.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
-#include "engine/physics/PhysicsFixture.h"
 
 namespace {
 
@@ -35,8 +35,10 @@ TEST_F(PhysicsWorldTest, TwentyFiveFastBallsStayInsideWalledBoxForTenMinutes) {
   for (int i = 0; i < 25; ++i) {
     const float speed = 20.0F + static_cast<float>(i % 11);  // 20 to 30 units per second
     const float angle = random->Range(0.0F, 6.2831853F);
-    const glm::vec2 position{-4.0F + 2.0F * static_cast<float>(i % 5), -6.0F + 3.0F * static_cast<float>(i / 5)};
-    auto& ball = Ball("ball" + std::to_string(i), position, speed * glm::vec2(std::cos(angle), std::sin(angle)));
+    const glm::vec2 position{-4.0F + 2.0F * static_cast<float>(i % 5),
+                             -6.0F + 3.0F * static_cast<float>(i / 5)};
+    auto& ball =
+        Ball("ball" + std::to_string(i), position, speed * glm::vec2(std::cos(angle), std::sin(angle)));
     ball.AddComponent<ConstantSpeed>(speed);
     balls.push_back(&ball);
   }
@@ -57,8 +59,111 @@ TEST_F(PhysicsWorldTest, TwentyFiveFastBallsStayInsideWalledBoxForTenMinutes) {
     ASSERT_LE(worstY, kHalfHeight - kRadius + kSlack) << "a ball went through an end wall at step " << step;
   }
   EXPECT_GT(worstX, kHalfWidth - kRadius - 0.1F) << "the balls should have reached the walls";
-  EXPECT_GT(journal.Count("left") + journal.Count("right") + journal.Count("top") + journal.Count("bottom"), 100);
+  EXPECT_GT(journal.Count("left") + journal.Count("right") + journal.Count("top") + journal.Count("bottom"),
+            100);
   EXPECT_NEAR(glm::length(BodyOf(*balls[0]).Velocity()), 20.0F, 1.0e-3F);
+}
+
+// The main mode's field: "Stone" walls around x -8.25..8.25, y -3..10.5, ten sphere bricks, and
+// 25 balls at speed 20 all spawned on one point, as a fresh purchase of every ball type does.
+// Three simulated minutes; the box test above runs ten.
+TEST_F(PhysicsWorldTest, FieldBallsStayAmongTheBricks) {
+  constexpr float kLeft = -8.25F;
+  constexpr float kRight = 8.25F;
+  constexpr float kBottom = -3.0F;
+  constexpr float kTop = 10.5F;
+  constexpr float kThickness = 0.5F;
+  constexpr float kRadius = 0.3F;
+  const float width = kRight - kLeft + 2.0F * kThickness;
+  const float height = kTop - kBottom + 2.0F * kThickness;
+  Wall("left", {kLeft - 0.5F * kThickness, 3.75F}, {kThickness, height});
+  Wall("right", {kRight + 0.5F * kThickness, 3.75F}, {kThickness, height});
+  Wall("bottom", {0.0F, kBottom - 0.5F * kThickness}, {width, kThickness});
+  Wall("top", {0.0F, kTop + 0.5F * kThickness}, {width, kThickness});
+  std::vector<engine::GameObject*> bricks;
+  for (int i = 0; i < 10; ++i) {
+    auto& brick = scene->CreateObject("brick" + std::to_string(i));
+    brick.SetTag("Ground");
+    brick.GetTransform().SetPosition({-6.0F + 3.0F * static_cast<float>(i % 5), i < 5 ? 1.0F : 7.5F, 0.0F});
+    brick.AddComponent<engine::SphereCollider>().SetRadius(0.9F);
+    bricks.push_back(&brick);
+  }
+  auto& brickJournal = bricks[2]->AddComponent<ContactJournal>();
+  std::vector<engine::GameObject*> balls;
+  std::vector<physics_test::FieldBall*> movers;
+  for (int i = 0; i < 25; ++i) {
+    auto& ball = Ball("ball" + std::to_string(i), {0.0F, 3.5F}, {0.0F, 0.0F}, kRadius);
+    BodyOf(ball).AddForce(
+        {static_cast<float>(random->Range(-5, 5)), static_cast<float>(random->Range(-5, 5)), 0.0F},
+        engine::ForceMode::Impulse);
+    movers.push_back(&ball.AddComponent<physics_test::FieldBall>(20.0F, *random));
+    balls.push_back(&ball);
+  }
+
+  constexpr float kSlack = 0.05F;
+  constexpr float kClear = (0.9F + kRadius - kSlack) * (0.9F + kRadius - kSlack);
+  std::vector<glm::vec2> brickCentres;
+  brickCentres.reserve(bricks.size());
+  for (const engine::GameObject* brick : bricks) brickCentres.push_back(XY(*brick));
+  // Plain comparisons: this runs 225 000 times.
+  for (int step = 0; step < 9000; ++step) {
+    scene->Frame(kStep);
+    for (const engine::GameObject* ball : balls) {
+      const glm::vec3 p = ball->GetTransform().Position();
+      if (p.x < kLeft + kRadius - kSlack || p.x > kRight - kRadius + kSlack ||
+          p.y < kBottom + kRadius - kSlack || p.y > kTop - kRadius + kSlack) {
+        FAIL() << ball->Name() << " left the field at (" << p.x << ", " << p.y << ") at step " << step;
+      }
+      for (std::size_t i = 0; i < brickCentres.size(); ++i) {
+        const float dx = p.x - brickCentres[i].x;
+        const float dy = p.y - brickCentres[i].y;
+        if (dx * dx + dy * dy < kClear) {
+          FAIL() << ball->Name() << " is inside brick" << i << " at step " << step;
+        }
+      }
+    }
+  }
+  EXPECT_GT(brickJournal.entries.size(), 20U) << "the balls reach the bricks";
+  int kicks = 0;
+  for (const auto* mover : movers) kicks += mover->kicks;
+  EXPECT_GT(kicks, 0) << "the wall-loop kick was exercised";
+}
+
+struct ThinWallCase {
+  float radius;
+  float wallThickness;
+};
+
+// One ball at speed 20 (0.4 units a step) re-aimed at random every second, against walls thinner
+// than that step and balls smaller than it: collision with static walls is continuous.
+TEST_F(PhysicsWorldTest, ConstantSpeedBallNeverTunnelsThroughThinWalls) {
+  const std::vector<ThinWallCase> cases = {{0.5F, 1.0F}, {0.25F, 0.1F}, {0.1F, 0.02F}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "radius " << c.radius << ", walls " << c.wallThickness);
+    std::vector<engine::GameObject*> objects = {
+        &Wall("left", {-3.0F - 0.5F * c.wallThickness, 0.0F}, {c.wallThickness, 8.0F}),
+        &Wall("right", {3.0F + 0.5F * c.wallThickness, 0.0F}, {c.wallThickness, 8.0F}),
+        &Wall("bottom", {0.0F, -3.0F - 0.5F * c.wallThickness}, {8.0F, c.wallThickness}),
+        &Wall("top", {0.0F, 3.0F + 0.5F * c.wallThickness}, {8.0F, c.wallThickness})};
+    auto& ball = Ball("ball", {0.0F, 0.0F}, {20.0F, 0.0F}, c.radius);
+    ball.AddComponent<ConstantSpeed>(20.0F);
+    objects.push_back(&ball);
+    auto& journal = ball.AddComponent<ContactJournal>();
+    float worst = 0.0F;
+    for (int step = 0; step < 30000; ++step) {
+      if (step % 50 == 0) {
+        const float angle = random->Range(0.0F, 6.2831853F);
+        BodyOf(ball).SetVelocity({20.0F * std::cos(angle), 20.0F * std::sin(angle), 0.0F});
+      }
+      scene->Frame(kStep);
+      const glm::vec2 p = glm::abs(XY(ball));
+      worst = std::max({worst, p.x, p.y});
+      ASSERT_LE(worst, 3.0F - c.radius + 0.02F) << "through a wall at step " << step;
+    }
+    EXPECT_GT(journal.entries.size(), 1000U);
+    for (engine::GameObject* object : objects) scene->Destroy(*object);
+    Steps(1);
+  }
 }
 
 TEST_F(PhysicsWorldTest, ContactEventsArriveOncePerContactOnBothSides) {
@@ -159,7 +264,10 @@ TEST_F(PhysicsWorldTest, ChildCollidersJoinTheirParentsBody) {
   EXPECT_EQ(parentJournal.Count("wall"), 1) << "the body's object hears about its children's contacts";
   EXPECT_EQ(childJournal.Count("wall"), 1);
   EXPECT_EQ(wall.GetComponent<ContactJournal>(), nullptr);
-  EXPECT_LT(body.Velocity().x, 0.0F) << "the child's shape stopped the body";
+  // The default material does not bounce: the child's shape, one unit ahead of the body's
+  // origin, stops it at the wall's face (3.5) less the radius.
+  EXPECT_NEAR(body.Velocity().x, 0.0F, 1e-3F) << "the child's shape stopped the body";
+  EXPECT_NEAR(XY(parent).x, 2.0F, 0.02F);
   EXPECT_NEAR(child.GetTransform().Position().x - XY(parent).x, 1.0F, 1e-4F);
 }
 
@@ -273,6 +381,17 @@ TEST_F(RaycastTest, RayThroughABricksScreenPositionHitsIt) {
   EXPECT_NEAR(hit->point.y, 3.0F, 1e-4F);
   EXPECT_NEAR(hit->distance, 10.0F, 1e-4F);
 
+  // The view is 16 units over 960 pixels, centred on the camera: (2, 3) is 120 and 180 pixels
+  // right of and above the middle of the 540 x 960 screen.
+  const auto byPixel = world->Raycast(*camera, {390.0F, 660.0F});
+  ASSERT_TRUE(byPixel.has_value());
+  EXPECT_EQ(byPixel->gameObject, &brick);
+  camera->GetTransform().SetPosition({2.0F, 3.0F, -10.0F});
+  const auto centred = world->Raycast(*camera, {270.0F, 480.0F});
+  ASSERT_TRUE(centred.has_value()) << "the ray follows the camera";
+  EXPECT_EQ(centred->gameObject, &brick);
+  camera->GetTransform().SetPosition({0.0F, 0.0F, -10.0F});
+
   const glm::vec2 edge = camera->WorldToScreenPoint({2.45F, 3.0F, 0.0F});
   EXPECT_TRUE(world->Raycast(*camera, edge).has_value());
   const glm::vec2 beside = camera->WorldToScreenPoint({2.6F, 3.0F, 0.0F});
@@ -334,8 +453,8 @@ TEST_F(PhysicsWorldTest, DeactivatedObjectsDoNotCollide) {
 
   wall.SetActive(true);
   BodyOf(ball).SetVelocity({-10.0F, 0.0F, 0.0F});
-  Steps(50);
-  EXPECT_NEAR(XY(ball).x, 7.0F, 0.05F) << "stopped by the reactivated wall and sent back";
+  Steps(50);  // meets the wall's face (3.5) at x = 4 after 0.6 s, then 0.4 s back
+  EXPECT_NEAR(XY(ball).x, 8.0F, 0.05F) << "stopped by the reactivated wall and sent back";
   EXPECT_EQ(wallJournal.entries.size(), 1U);
 
   // A deactivated ball is out of the world too, and comes back where its transform is.
@@ -386,17 +505,58 @@ TEST_F(PhysicsWorldTest, CallbacksMayDestroyOrHideTheOtherSide) {
   auto& other = Ball("other", {0.0F, 2.0F}, {10.0F, 0.0F});
   auto& otherJournal = other.AddComponent<ContactJournal>();
   auto& target = Wall("target", {3.0F, 2.0F}, {1.0F, 1.0F}, "Ground");
-  auto& targetJournal = target.AddComponent<ContactJournal>();
-  // Both balls meet their bricks in the same step; each ball removes what it hits at once.
+  // The target's journal goes with it at the end of the frame: count what it hears out here.
+  int targetHeard = 0;
+  target.AddComponent<ContactJournal>().onCollision = [&](const engine::Collision&) { ++targetHeard; };
+  // The game's bricks are circles, which Box2D pairs with a ball in a different order.
+  auto& third = Ball("third", {0.0F, -2.0F}, {10.0F, 0.0F});
+  auto& thirdJournal = third.AddComponent<ContactJournal>();
+  auto& round = scene->CreateObject("round");
+  round.SetTag("Ground");
+  round.GetTransform().SetPosition({3.0F, -2.0F, 0.0F});
+  round.AddComponent<engine::SphereCollider>();
+  auto& roundJournal = round.AddComponent<ContactJournal>();
+  // All balls meet their bricks in the same step; each ball removes what it hits at once.
   ballJournal.onCollision = [&](const engine::Collision& c) { c.collider->SetEnabled(false); };
   otherJournal.onCollision = [&](const engine::Collision& c) { scene->Destroy(*c.gameObject); };
+  thirdJournal.onCollision = [&](const engine::Collision& c) { c.collider->SetEnabled(false); };
   Steps(30);
   EXPECT_EQ(ballJournal.entries.size(), 1U);
   EXPECT_EQ(otherJournal.entries.size(), 1U);
+  EXPECT_EQ(thirdJournal.entries.size(), 1U);
   EXPECT_TRUE(brickJournal.entries.empty()) << "the hidden brick hears nothing";
-  EXPECT_TRUE(targetJournal.entries.empty()) << "the destroyed brick hears nothing";
+  EXPECT_EQ(targetHeard, 0) << "the destroyed brick hears nothing";
+  EXPECT_TRUE(roundJournal.entries.empty()) << "the hidden round brick hears nothing";
   EXPECT_EQ(scene->Find("target"), nullptr);
-  EXPECT_EQ(world->BodyCount(), 3);  // the two balls and the hidden brick's disabled body
+  EXPECT_EQ(world->BodyCount(), 5);  // the three balls and the hidden bricks' disabled bodies
+}
+
+TEST_F(PhysicsWorldTest, CallbacksRunAfterTheStepAndMayChangeTheWorld) {
+  auto& wall = Wall("wall", {3.0F, 0.0F}, {1.0F, 4.0F});
+  auto& ball = Ball("ball", {0.0F, 0.0F}, {10.0F, 0.0F});
+  auto& journal = ball.AddComponent<ContactJournal>();
+  glm::vec2 seenAt{0.0F};
+  glm::vec3 bodyAt{0.0F};
+  glm::vec3 seenVelocity{0.0F};
+  std::vector<engine::Collider*> touching;
+  journal.onCollision = [&](const engine::Collision&) {
+    seenAt = XY(ball);
+    bodyAt = BodyOf(ball).Position();
+    seenVelocity = BodyOf(ball).Velocity();
+    touching = world->OverlapBox(ball.GetTransform().Position(), {1.0F, 1.0F, 1.0F});
+    // Creating a body inside Box2D's step would fail: the world is locked there.
+    Ball("spark", {0.0F, 5.0F}, {0.0F, 5.0F});
+  };
+  Steps(25);
+  ASSERT_EQ(journal.entries.size(), 1U);
+  EXPECT_NEAR(seenAt.x, 2.0F, 0.25F) << "the transform already shows the step's result";
+  EXPECT_EQ(seenAt, glm::vec2(bodyAt));
+  EXPECT_LT(seenVelocity.x, 0.0F) << "the bounce is done";
+  EXPECT_EQ(std::count(touching.begin(), touching.end(), wall.GetComponent<engine::Collider>()), 1);
+  EXPECT_EQ(world->BodyCount(), 3);
+  const auto* spark = scene->Find("spark");
+  ASSERT_NE(spark, nullptr);
+  EXPECT_GT(XY(*spark).y, 5.0F) << "the body made in the callback takes part in later steps";
 }
 
 TEST_F(PhysicsWorldTest, StaticCollidersFollowTheirTransforms) {
@@ -425,9 +585,10 @@ TEST_F(PhysicsWorldTest, WithoutAWorldPhysicsComponentsLogOnceAndIdle) {
   EXPECT_EQ(body.Velocity(), glm::vec3(0.0F));
   EXPECT_EQ(object.GetTransform().Position(), glm::vec3(0.0F));
   const auto lines = quietLog.TakeCaptured();
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.find("no PhysicsWorld") != std::string::npos; }),
-            2);
+  EXPECT_EQ(
+      std::count_if(lines.begin(), lines.end(),
+                    [](const std::string& l) { return l.find("no PhysicsWorld") != std::string::npos; }),
+      2);
 }
 
 TEST_F(PhysicsWorldTest, ComponentsOutliveAReplacedWorld) {
