@@ -82,8 +82,8 @@ Settings SpawnPuff() {
   Settings s = OneShot(0.4F, 14, 16);
   s.startLifetime = {0.35F, 0.6F};
   s.startSpeed = {0.8F, 2.2F};
-  s.startSize = {0.5F, 0.9F};
-  s.startColor = {1.0F, 1.0F, 1.0F, 0.55F};
+  s.startSize = {0.4F, 0.75F};
+  s.startColor = {1.0F, 1.0F, 1.0F, 0.4F};
   s.radius = 0.8F;
   s.endSize = 1.8F;
   return s;
