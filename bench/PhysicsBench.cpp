@@ -52,8 +52,10 @@ std::vector<BallStart> BallStarts() {
   std::vector<BallStart> starts;
   for (int i = 0; i < kBalls; ++i) {
     const float a = angle(engine);
+    const int column = i % 5;
+    const int row = i / 5;
     // Halfway between the bricks' columns.
-    starts.push_back({{-4.5F + 3.0F * static_cast<float>(i % 5), -2.0F + 2.5F * static_cast<float>(i / 5)},
+    starts.push_back({{-4.5F + 3.0F * static_cast<float>(column), -2.0F + 2.5F * static_cast<float>(row)},
                       kSpeed * glm::vec2(std::cos(a), std::sin(a))});
   }
   return starts;

@@ -35,8 +35,9 @@ TEST_F(PhysicsWorldTest, TwentyFiveFastBallsStayInsideWalledBoxForTenMinutes) {
   for (int i = 0; i < 25; ++i) {
     const float speed = 20.0F + static_cast<float>(i % 11);  // 20 to 30 units per second
     const float angle = random->Range(0.0F, 6.2831853F);
+    const int row = i / 5;
     const glm::vec2 position{-4.0F + 2.0F * static_cast<float>(i % 5),
-                             -6.0F + 3.0F * static_cast<float>(i / 5)};
+                             -6.0F + 3.0F * static_cast<float>(row)};
     auto& ball =
         Ball("ball" + std::to_string(i), position, speed * glm::vec2(std::cos(angle), std::sin(angle)));
     ball.AddComponent<ConstantSpeed>(speed);
