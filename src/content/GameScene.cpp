@@ -7,6 +7,7 @@
 
 #include "content/FieldPrefabs.h"
 #include "content/GameSetup.h"
+#include "content/HudLayout.h"
 #include "content/SoundBank.h"
 #include "core/DataManager.h"
 #include "core/GameManager.h"
@@ -30,6 +31,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UiSystem.h"
 #include "field/HitBallManager.h"
 #include "field/Tapper.h"
 #include "field/WallManager.h"
@@ -126,6 +128,8 @@ void AddEngineServices(engine::Scene& scene, const LaunchOptions& options, engin
     scene.AddService<platform::Haptics>(std::make_unique<platform::DesktopHaptics>(log));
   }
   scene.AddService(engine::Audio::Create(options.headless, log));
+  // After the input and the renderer: it reads the frame's touches and draws last.
+  scene.AddService(std::make_unique<engine::ui::UiSystem>(scene));
 }
 
 void BuildGameScene(engine::Scene& scene) {
@@ -137,6 +141,7 @@ void BuildGameScene(engine::Scene& scene) {
   CreateFieldWalls(scene);
 
   // Built inactive and woken at once, so every reference is wired before the first Awake.
+  InGameCanvas& inGame = AddInGameCanvas(scene);
   engine::GameObject& root = scene.CreateObject("GameManager");
   root.SetActive(false);
   auto& data = root.AddComponent<DataManager>(scene.Service<engine::PrefStore>());
@@ -155,7 +160,6 @@ void BuildGameScene(engine::Scene& scene) {
   auto& balls = root.AddComponent<HitBallManager>();
   balls.hitBallPrefab = MakeHitBallPrefab();
   root.AddComponent<Tapper>();
-  auto& inGame = root.AddComponent<InGameCanvas>();
   auto& game = root.AddComponent<GameManager>();
   game.dataManager = &data;
   game.soundManager = &sound;
@@ -173,6 +177,9 @@ void BuildGameScene(engine::Scene& scene) {
   economy.onPlaySound = playSound;
   economy.onBallBought = [&balls](int id) { balls.SpawnBall(id); };
   economy.onBallUpgraded = [&balls](int id) { balls.UpgradeBall(id); };
+  game.showCanvasWhenReady = [&inGame](std::string_view name) {
+    if (name == "InGameCanvas") inGame.Show();
+  };
   walls.onLevelProgressChanged = [&inGame] { inGame.UpdateLevelPertentage(); };
   walls.isBoosterPanelOpenned = [&inGame] { return inGame.IsBoosterPanelOpenned(); };
   gems.onPlaySound = playSound;

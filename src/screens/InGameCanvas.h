@@ -1,40 +1,143 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <vector>
 
-#include "engine/scene/Component.h"
+#include <glm/glm.hpp>
+
+#include "engine/ui/Sprite.h"
+#include "screens/BaseCanvas.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
+
+namespace engine::ui {
+class Button;
+class Image;
+class Slider;
+class Text;
+}  // namespace engine::ui
 
 namespace brikora {
 
-// The screen shown while the brick field is played. It also carries the economy across trips to
-// the background: it saves when the game is left and offers the idle earnings when it comes back.
-class InGameCanvas : public engine::Component {
+// The screen shown while the brick field is played: bank, money to collect, level and its
+// progress, and the bottom menu (Balls, Boosters, Leaders, Settings). It also carries the economy
+// across trips to the background: it saves when the game is left and offers the idle earnings
+// when it comes back. The scene builder sets the references below from the screen's layout.
+class InGameCanvas : public BaseCanvas {
  public:
   static constexpr double kMinimumRunSeconds = 5.0;
   static constexpr const char* kBoosterPanelKey = "IsBoosterButtonGreened";
+  static constexpr int kRowCount = 26;
+  static constexpr const char* kBoostersCall = "InGameCanvas.UpdateBoostersPanel";
+  static constexpr const char* kRefreshCall = "InGameCanvas.DelayedUpdate";
+  static constexpr int kBallsTab = 1;
+  static constexpr int kBoostersTab = 2;
+  static constexpr int kLeadersTab = 3;
+  static constexpr int kSettingsTab = 4;
+
+  static constexpr glm::vec4 kOwnedDamageColor{245.0F / 255.0F, 245.0F / 255.0F, 245.0F / 255.0F, 1.0F};
+  // The green channel above 1 is what the badge has always had.
+  static constexpr glm::vec4 kOwnedBadgeColor{1.0F, 1.0431373F, 1.0F, 1.0F};
+  static constexpr glm::vec4 kBoosterIdleColor{183.0F / 255.0F, 183.0F / 255.0F, 183.0F / 255.0F, 1.0F};
+  static constexpr glm::vec4 kBoosterRunningColor{245.0F / 255.0F, 245.0F / 255.0F, 245.0F / 255.0F, 1.0F};
+  static constexpr glm::vec4 kSelectedTabColor{137.0F / 255.0F, 139.0F / 255.0F, 139.0F / 255.0F, 1.0F};
+  static constexpr glm::vec4 kTabColor{80.0F / 255.0F, 80.0F / 255.0F, 80.0F / 255.0F, 1.0F};
+  static constexpr glm::vec4 kSelectedLabelColor{1.0F, 1.0F, 1.0F, 1.0F};
+  static constexpr glm::vec4 kLabelColor{183.0F / 255.0F, 183.0F / 255.0F, 183.0F / 255.0F, 1.0F};
+
+  engine::ui::Text* collectibleMoneyText = nullptr;
+  engine::ui::Text* bankMoneyText = nullptr;
+  engine::ui::Text* currentLevelText = nullptr;
+  engine::ui::Slider* levelSlider = nullptr;
+  engine::ui::Button* ballsButton = nullptr;
+  engine::ui::Button* boostersButton = nullptr;
+  engine::ui::Button* leadersButton = nullptr;
+  engine::ui::Button* settingsButton = nullptr;
+  engine::ui::Text* ballsButtonText = nullptr;
+  engine::ui::Text* boostersButtonText = nullptr;
+  engine::ui::Text* leadersButtonText = nullptr;
+  engine::ui::Text* settingsButtonText = nullptr;
+  engine::GameObject* ballsPanel = nullptr;
+  engine::GameObject* boostersPanel = nullptr;
+  engine::GameObject* settingsPanel = nullptr;
+  engine::ui::Button* collectButton = nullptr;
+  engine::ui::Button* soundButton = nullptr;
+  engine::ui::Button* tapDamageMultiplierButton = nullptr;
+  engine::ui::Button* revenueX2MultiplierButton = nullptr;
+  engine::ui::Sprite greenButtonSprite;
+  engine::ui::Sprite redButtonSprite;
+  engine::ui::Sprite orangeButtonSprite;
+  // The throw-ball mode's controls.
+  engine::ui::Text* scoreText = nullptr;
+  engine::ui::Button* pauseButton = nullptr;
+  engine::GameObject* tutorialText = nullptr;
+  engine::GameObject* tutorialOKButton = nullptr;
+  engine::GameObject* tapImageTutorial = nullptr;
+  engine::GameObject* moveImageTutorial = nullptr;
+  engine::ui::Button* fastForwardButton = nullptr;
+
+  // Found on the first frame.
+  engine::ui::Text* collectButtonText = nullptr;
+  engine::ui::Text* soundButtonText = nullptr;
+  engine::ui::Text* tapDamageMultiplierButtonText = nullptr;
+  engine::ui::Text* revenueX2MultiplierButtonText = nullptr;
+  engine::ui::Text* tapDamageMultiplierTimeText = nullptr;
+  engine::ui::Text* revenueX2MultiplierTimeText = nullptr;
+  std::vector<engine::GameObject*> BallsItemList;
+  std::vector<engine::ui::Button*> ballsItemButtonList;
+  std::vector<engine::ui::Text*> ballsItemButtonTextList;
+  std::vector<engine::ui::Text*> ballsItemDamageTextList;
+  std::vector<engine::ui::Image*> ballsBadgeImageList;
 
   // Calls into parts that may be absent, wired by the scene builder; skipped while empty:
   //   refreshNotifications -> NotificationManager::RefreshSchedule()
   //   isIdleCanvasOpen     -> IdleCanvas::isOpen
+  //   showLeaderBoards     -> StatsManager::ShowLeaderBoards()
+  //   openRatePage         -> the store's rating page, then RateManager::RateButtonPressed()
   std::function<void()> refreshNotifications;
   std::function<bool()> isIdleCanvasOpen;
+  std::function<void()> showLeaderBoards;
+  std::function<void()> openRatePage;
 
-  // The boosters tab was opened once; until then new levels from level 5 on colour its label.
   bool IsBoosterPanelOpenned() const;
   void SetIsBoosterPanelOpenned(bool value);
 
-  // Redraws the level's progress bar from WallManager::LevelProgressPercentage().
+  void Start() override;
+  void OnDestroy() override;
+  void Show() override;
+
+  void UpdateBallsPanel();
+  void UpdateCollectButton();
+  // Sets the level's progress bar from WallManager::LevelProgressPercentage().
   void UpdateLevelPertentage();
-  float LevelSliderValue() const { return m_levelSlider; }
+  void UpdateBoostersPanel(bool isForce = false);
+  // The money texts, while a game is played.
+  void DelayedUpdate();
+
+  void BottomMenuButton_Click(int buttonID, bool isNoSound = false);
+  void BallsUpgradeButton_Click(int ballID);
+  void BoostersButton_Click(int buttonID);
+  void CollectButton_CLick();
+  void SoundToggle_Click();
+  void RateButton_Click();
+  void PauseButton_Click();
+  void FastForwardButton_Click();
 
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 
  private:
+  void BuildRowLists();
+  void FindTexts();
+  void ClearAllTabs();
+  void SelectTab(engine::ui::Button* button, engine::ui::Text* label);
+  void UpdateSoundButton();
   // Moves the earned money into the record, saves the field and reschedules the reminders.
   void SaveForAbsence();
-
-  float m_levelSlider = 0.0F;
+  void PlaySound(const char* name, float volume) const;
 };
 
 }  // namespace brikora

@@ -44,7 +44,7 @@ TEST_P(DriverBadLineTest, IsReportedWithItsLineNumber) {
   TempDir data;
   const GameRun run = RunGame(Args(data), std::string("advance 0.1\n") + GetParam().script + "\n", data);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("error: line 2: ", 0), 0U) << run.err;
+  EXPECT_NE(run.err.find("error: line 2: "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
 }
 

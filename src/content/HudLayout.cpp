@@ -1,0 +1,122 @@
+#include "content/HudLayout.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "screens/InGameCanvas.h"
+
+namespace brikora {
+namespace {
+
+class Binder {
+ public:
+  Binder(engine::GameObject& root, engine::Log& log) : m_root(root), m_log(log) {}
+
+  engine::GameObject* Object(std::string_view path) const {
+    engine::GameObject* object = m_root.FindChild(path);
+    if (object == nullptr) m_log.Warnf("{}: no object {}", m_root.Name(), path);
+    return object;
+  }
+  template <class T>
+  T* Get(std::string_view path) const {
+    engine::GameObject* object = Object(path);
+    T* component = object != nullptr ? object->GetComponent<T>() : nullptr;
+    if (object != nullptr && component == nullptr)
+      m_log.Warnf("{}: {} lacks a component", m_root.Name(), path);
+    return component;
+  }
+  template <class F>
+  engine::ui::Button* Button(std::string_view path, F&& onClick) const {
+    auto* button = Get<engine::ui::Button>(path);
+    if (button != nullptr) button->OnClick().AddListener(std::forward<F>(onClick));
+    return button;
+  }
+
+ private:
+  engine::GameObject& m_root;
+  engine::Log& m_log;
+};
+
+engine::ui::Sprite SpriteNamed(const engine::ui::UiSystem* ui, std::string_view name) {
+  const engine::ui::Sprite* sprite = ui != nullptr ? ui->FindSprite(name) : nullptr;
+  return sprite != nullptr ? *sprite : engine::ui::Sprite{};
+}
+
+}  // namespace
+
+InGameCanvas& AddInGameCanvas(engine::Scene& scene) {
+  engine::GameObject& root =
+      engine::ui::LoadLayout(scene, std::string(BRIKORA_ASSET_DIR) + "/ui/InGameCanvas.xml");
+  auto& hud = root.AddComponent<InGameCanvas>();
+  const Binder bind(root, scene.GetLog());
+  const auto* ui = scene.FindService<engine::ui::UiSystem>();
+
+  hud.collectibleMoneyText = bind.Get<engine::ui::Text>("BottomArea/CollectRow/CollectibleMoneyText");
+  hud.bankMoneyText = bind.Get<engine::ui::Text>("TopBar/BankPanel/BankMoneyText");
+  hud.currentLevelText = bind.Get<engine::ui::Text>("TopBar/LevelPanel/CurrentLevelText");
+  hud.levelSlider = bind.Get<engine::ui::Slider>("TopBar/LevelPanel/LevelSlider");
+
+  const char* const tabs[] = {"BallsButton", "BoostersButton", "LeadersButton", "SettingsButton"};
+  engine::ui::Button** tabButtons[] = {&hud.ballsButton, &hud.boostersButton, &hud.leadersButton,
+                                       &hud.settingsButton};
+  engine::ui::Text** tabLabels[] = {&hud.ballsButtonText, &hud.boostersButtonText, &hud.leadersButtonText,
+                                    &hud.settingsButtonText};
+  for (int i = 0; i < 4; ++i) {
+    const std::string path = std::string("BottomArea/BottomMenu/") + tabs[i];
+    *tabButtons[i] = bind.Button(path, [&hud, i] { hud.BottomMenuButton_Click(i + 1); });
+    *tabLabels[i] = bind.Get<engine::ui::Text>(path + "/Text");
+  }
+  hud.ballsPanel = bind.Object("BottomArea/BallsPanel");
+  hud.boostersPanel = bind.Object("BottomArea/BoostersPanel");
+  hud.settingsPanel = bind.Object("BottomArea/SettingsPanel");
+  hud.collectButton =
+      bind.Button("BottomArea/CollectRow/CollectButton", [&hud] { hud.CollectButton_CLick(); });
+  hud.soundButton = bind.Button("BottomArea/SettingsPanel/SoundButton", [&hud] { hud.SoundToggle_Click(); });
+  bind.Button("BottomArea/SettingsPanel/RateButton", [&hud] { hud.RateButton_Click(); });
+  hud.tapDamageMultiplierButton = bind.Button("BottomArea/BoostersPanel/TapBooster/TapDamageMultiplierButton",
+                                              [&hud] { hud.BoostersButton_Click(1); });
+  hud.revenueX2MultiplierButton =
+      bind.Button("BottomArea/BoostersPanel/RevenueBooster/RevenueX2MultiplierButton",
+                  [&hud] { hud.BoostersButton_Click(2); });
+  hud.greenButtonSprite = SpriteNamed(ui, "greenButton");
+  hud.redButtonSprite = SpriteNamed(ui, "redButton");
+  hud.orangeButtonSprite = SpriteNamed(ui, "orangeButton");
+
+  hud.scoreText = bind.Get<engine::ui::Text>("TopBar/ScoreText");
+  hud.pauseButton = bind.Button("TopBar/PauseButton", [&hud] { hud.PauseButton_Click(); });
+  hud.fastForwardButton = bind.Button("FastForwardButton", [&hud] { hud.FastForwardButton_Click(); });
+  hud.tutorialText = bind.Object("TutorialText");
+  hud.tutorialOKButton = bind.Object("TutorialOKButton");
+  hud.tapImageTutorial = bind.Object("TapImageTutorial");
+  hud.moveImageTutorial = bind.Object("MoveImageTutorial");
+
+  // Row i buys item i: the tap, then the 25 ball types.
+  if (engine::GameObject* rows = bind.Object("BottomArea/BallsPanel/Viewport/Panel")) {
+    int index = 0;
+    for (engine::GameObject* row : rows->Children()) {
+      const int item = index++;
+      if (auto* name = row->FindChild("Name");
+          name != nullptr && name->GetComponent<engine::ui::Text>() != nullptr) {
+        name->GetComponent<engine::ui::Text>()->SetText(item == 0 ? std::string("Tap")
+                                                                  : fmt::format("Ball {}", item));
+      }
+      if (engine::GameObject* buy = row->FindChild("BuyButton")) {
+        if (auto* button = buy->GetComponent<engine::ui::Button>()) {
+          button->OnClick().AddListener([&hud, item] { hud.BallsUpgradeButton_Click(item); });
+        }
+      }
+    }
+  }
+  return hud;
+}
+
+}  // namespace brikora
