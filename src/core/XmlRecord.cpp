@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -12,8 +14,7 @@
 namespace brikora::xml {
 namespace {
 
-constexpr std::string_view kNewLine = "\r\n";
-constexpr std::string_view kIndent = "  ";
+constexpr const char* kIndent = "  ";
 constexpr std::size_t kQuotedValueLimit = 40;
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -24,35 +25,17 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-void AppendEscaped(std::string& out, std::string_view text) {
-  std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const char* entity = nullptr;
-    switch (c) {
-      case '&':
-        entity = "&amp;";
-        break;
-      case '<':
-        entity = "&lt;";
-        break;
-      case '>':
-        entity = "&gt;";
-        break;
-      default:
-        if (c >= 0x20 || c == '\t' || c == '\n') continue;
-    }
-    out.append(text.substr(plain, i - plain));
-    if (entity != nullptr) {
-      out.append(entity);
-    } else {
-      // A raw carriage return would come back as a line feed; a reference survives parsing.
-      out.append(fmt::format("&#x{:X};", c));
-    }
-    plain = i + 1;
+// Collects the saved text; pugixml hands it over in pieces.
+class StringWriter final : public pugi::xml_writer {
+ public:
+  explicit StringWriter(std::string& out) : m_out(out) {}
+  void write(const void* data, std::size_t size) override {
+    m_out.append(static_cast<const char*>(data), size);
   }
-  out.append(text.substr(plain));
-}
+
+ private:
+  std::string& m_out;
+};
 
 // The offending text in an error message, cut short: a broken value may be megabytes long.
 std::string Quoted(std::string_view text) {
@@ -66,54 +49,32 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace
 
-TextWriter::TextWriter() { m_out = R"(<?xml version="1.0" encoding="utf-16"?>)"; }
-
-void TextWriter::NewLine() {
-  m_out.append(kNewLine);
-  for (std::size_t i = 0; i < m_open.size(); ++i) m_out.append(kIndent);
+pugi::xml_node AppendElement(pugi::xml_node parent, std::string_view name) {
+  return parent.append_child(std::string(name).c_str());
 }
 
-void TextWriter::CloseStartTag() {
-  if (!m_startTagOpen) return;
-  m_out.push_back('>');
-  m_startTagOpen = false;
+void SetText(pugi::xml_node node, std::string_view text) {
+  if (!text.empty()) node.text().set(text.data(), text.size());
 }
 
-void TextWriter::StartElement(std::string_view name) {
-  CloseStartTag();
-  if (!m_open.empty()) m_open.back().hasChildren = true;
-  NewLine();
-  m_out.push_back('<');
-  m_out.append(name);
-  m_open.push_back(Open{std::string(name)});
-  m_startTagOpen = true;
+void SetNil(pugi::xml_node node) { node.append_attribute("xsi:nil") = "true"; }
+
+pugi::xml_node StartDocument(pugi::xml_document& doc, std::string_view rootName) {
+  pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
+  declaration.append_attribute("version") = "1.0";
+  declaration.append_attribute("encoding") = "utf-16";
+  pugi::xml_node root = AppendElement(doc, rootName);
+  root.append_attribute("xmlns:xsi") = "http://www.w3.org/2001/XMLSchema-instance";
+  root.append_attribute("xmlns:xsd") = "http://www.w3.org/2001/XMLSchema";
+  return root;
 }
 
-void TextWriter::NamespaceAttributes() {
-  m_out.append(R"( xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance")"
-               R"( xmlns:xsd="http://www.w3.org/2001/XMLSchema")");
-}
-
-void TextWriter::NilAttribute() { m_out.append(R"( xsi:nil="true")"); }
-
-void TextWriter::Text(std::string_view text) {
-  if (text.empty()) return;
-  CloseStartTag();
-  AppendEscaped(m_out, text);
-}
-
-void TextWriter::EndElement() {
-  Open element = std::move(m_open.back());
-  m_open.pop_back();
-  if (m_startTagOpen) {
-    m_out.append(" />");
-    m_startTagOpen = false;
-    return;
-  }
-  if (element.hasChildren) NewLine();
-  m_out.append("</");
-  m_out.append(element.name);
-  m_out.push_back('>');
+std::string SaveDocument(const pugi::xml_document& doc) {
+  std::string text;
+  StringWriter writer(text);
+  doc.save(writer, kIndent, pugi::format_indent, pugi::encoding_utf8);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
 std::string FormatInt(std::int32_t value) { return std::to_string(value); }
@@ -121,12 +82,43 @@ std::string FormatInt(std::int32_t value) { return std::to_string(value); }
 std::string FormatFloat(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  // The shortest digits that read back to the same float, then the invariant culture's layout:
+  // plain notation unless the point would sit more than max(digits, 7) places right of the first
+  // digit or more than three zeros left of it.
   char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, result.ptr);
-  // The invariant culture writes its exponent with a capital E ("1E-05").
-  for (char& c : text) {
-    if (c == 'e') c = 'E';
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const std::size_t e = scientific.find('e');
+  const bool negative = scientific.front() == '-';
+  std::string digits;
+  for (char c : scientific.substr(0, e)) {
+    if (c >= '0' && c <= '9') digits.push_back(c);
+  }
+  int exponent = 0;
+  std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1),
+                  scientific.data() + scientific.size(), exponent);
+  const int count = static_cast<int>(digits.size());
+  const int scale = value == 0.0f ? 1 : exponent + 1;
+
+  std::string text = negative ? "-" : "";
+  if (scale > std::max(count, 7) || scale < -3) {
+    text += digits[0];
+    if (count > 1) {
+      text += '.';
+      text.append(digits, 1);
+    }
+    text += fmt::format("E{}{:02}", exponent < 0 ? '-' : '+', std::abs(exponent));
+  } else if (scale <= 0) {
+    text += "0.";
+    text.append(static_cast<std::size_t>(-scale), '0');
+    text += digits;
+  } else if (scale >= count) {
+    text += digits;
+    text.append(static_cast<std::size_t>(scale - count), '0');
+  } else {
+    text.append(digits, 0, static_cast<std::size_t>(scale));
+    text += '.';
+    text.append(digits, static_cast<std::size_t>(scale));
   }
   return text;
 }
@@ -192,7 +184,8 @@ platform::DateTime ReadDate(pugi::xml_node node) {
 
 pugi::xml_node ParseDocument(pugi::xml_document& doc, std::string_view text, std::string_view rootName) {
   // Whitespace-only text is kept where it is an element's only content: it is a string value.
-  const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+  // Line ends are left as written, so that a carriage return in a string comes back.
+  const unsigned options = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
   const pugi::xml_parse_result parsed =
       doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
   if (!parsed) {

@@ -38,16 +38,16 @@
 // Array items are named "int", "float", "boolean", "string", "dateTime", "BigInteger", the item
 // record's name, or "ArrayOf" + the capitalised item name for an array of arrays ("ArrayOfInt").
 //
-// Text written: the declaration <?xml version="1.0" encoding="utf-16"?> (the encoding the
-// original serializer declared; the text itself is UTF-8), the root named after the record
-// with the xsi and xsd namespace declarations in that order, two spaces of indentation per
-// level, one element per line, an empty value as <Name />, and "\r\n" line ends as that
-// serializer wrote them (readers ignore white space between elements either way). No line end
-// follows the root. Values: ints in decimal; bools "true"/"false"; floats in the shortest text
-// that reads back to the same float ("INF", "-INF", "NaN"); dates as FormatXmlDate; BigInteger
-// as an empty element, which reads back as zero (records keep amounts in string mirrors). In
-// text, '&', '<' and '>' are escaped and so are control characters (a carriage return as
-// "&#xD;"), so that every string reads back unchanged.
+// Text written (built and saved by pugixml): the declaration <?xml version="1.0"
+// encoding="utf-16"?> (the encoding the stored records have always declared; the text itself is
+// UTF-8), the root named after the record with the xsi and xsd namespace declarations, two
+// spaces of indentation per level, one element per line, an empty value as <Name />, and no line
+// end after the root. Values: ints in decimal; bools "true"/"false"; floats in the shortest text
+// that reads back to the same float, laid out as the invariant culture does ("0.0001", "1E-05",
+// "1E+07", "INF", "-INF", "NaN"); dates as FormatXmlDate; BigInteger as an empty element, which
+// reads back as zero (records keep amounts in string mirrors). In text, '&', '<' and '>' are
+// escaped and so are control characters, and a carriage return is kept as it is written, so
+// that every string reads back unchanged.
 //
 // Reading: the root must carry the expected name. Elements are matched by name (the first of a
 // name wins), unknown elements are ignored, absent ones keep the values the constructor gave,
@@ -62,33 +62,14 @@ class XmlRecordError : public std::runtime_error {
 
 namespace xml {
 
-// Writes elements one at a time, the way an indenting XML writer does: a start tag stays open
-// until the element gets content, so an element without any ends as " />".
-class TextWriter {
- public:
-  TextWriter();
-  void StartElement(std::string_view name);
-  // On the open start tag of the root.
-  void NamespaceAttributes();
-  // On the open start tag of a null array item.
-  void NilAttribute();
-  // Escaped content of the current element; empty text writes nothing.
-  void Text(std::string_view text);
-  void EndElement();
-  std::string Take() { return std::move(m_out); }
-
- private:
-  void CloseStartTag();
-  void NewLine();
-
-  struct Open {
-    std::string name;
-    bool hasChildren = false;
-  };
-  std::string m_out;
-  std::vector<Open> m_open;
-  bool m_startTagOpen = false;
-};
+// The element `name` appended to `parent`.
+pugi::xml_node AppendElement(pugi::xml_node parent, std::string_view name);
+// Escaped content of `node`; empty text adds nothing, so the element stays <Name />.
+void SetText(pugi::xml_node node, std::string_view text);
+void SetNil(pugi::xml_node node);
+// A document holding the declaration and the root `rootName` with its namespace declarations.
+pugi::xml_node StartDocument(pugi::xml_document& doc, std::string_view rootName);
+std::string SaveDocument(const pugi::xml_document& doc);
 
 std::string FormatInt(std::int32_t value);
 std::string FormatFloat(float value);
@@ -161,36 +142,36 @@ std::string RootName() {
 }
 
 template <class V>
-void WriteElement(TextWriter& out, std::string_view name, const V& value);
+void WriteElement(pugi::xml_node parent, std::string_view name, const V& value);
 
 class FieldWriter {
  public:
-  explicit FieldWriter(TextWriter& out) : m_out(out) {}
+  explicit FieldWriter(pugi::xml_node node) : m_node(node) {}
   template <class V>
   void operator()(std::string_view name, const V& value) {
     if constexpr (IsOptional<V>::value) {
-      if (value) WriteElement(m_out, name, *value);
+      if (value) WriteElement(m_node, name, *value);
     } else {
-      WriteElement(m_out, name, value);
+      WriteElement(m_node, name, value);
     }
   }
 
  private:
-  TextWriter& m_out;
+  pugi::xml_node m_node;
 };
 
 template <class V>
-void WriteContent(TextWriter& out, const V& value) {
+void WriteContent(pugi::xml_node node, const V& value) {
   if constexpr (std::is_same_v<V, std::int32_t>) {
-    out.Text(FormatInt(value));
+    SetText(node, FormatInt(value));
   } else if constexpr (std::is_same_v<V, float>) {
-    out.Text(FormatFloat(value));
+    SetText(node, FormatFloat(value));
   } else if constexpr (std::is_same_v<V, bool>) {
-    out.Text(value ? "true" : "false");
+    SetText(node, value ? "true" : "false");
   } else if constexpr (std::is_same_v<V, std::string>) {
-    out.Text(value);
+    SetText(node, value);
   } else if constexpr (std::is_same_v<V, platform::DateTime>) {
-    out.Text(FormatDate(value));
+    SetText(node, FormatDate(value));
   } else if constexpr (std::is_same_v<V, BigInteger>) {
     // No serialized members: the element stays empty.
   } else if constexpr (IsVector<V>::value) {
@@ -199,18 +180,16 @@ void WriteContent(TextWriter& out, const V& value) {
     for (const auto& item : value) {
       if constexpr (IsOptional<Item>::value) {
         if (!item) {
-          out.StartElement(itemName);
-          out.NilAttribute();
-          out.EndElement();
+          SetNil(AppendElement(node, itemName));
         } else {
-          WriteElement(out, itemName, *item);
+          WriteElement(node, itemName, *item);
         }
       } else {
-        WriteElement(out, itemName, static_cast<const Item&>(item));
+        WriteElement(node, itemName, static_cast<const Item&>(item));
       }
     }
   } else if constexpr (Record<V>) {
-    FieldWriter writer(out);
+    FieldWriter writer(node);
     // Fields takes the record by non-const reference so that one list serves the reader too;
     // the writer only reads through it.
     V::Fields(writer, const_cast<V&>(value));
@@ -220,10 +199,8 @@ void WriteContent(TextWriter& out, const V& value) {
 }
 
 template <class V>
-void WriteElement(TextWriter& out, std::string_view name, const V& value) {
-  out.StartElement(name);
-  WriteContent(out, value);
-  out.EndElement();
+void WriteElement(pugi::xml_node parent, std::string_view name, const V& value) {
+  WriteContent(AppendElement(parent, name), value);
 }
 
 template <class V>
@@ -287,12 +264,9 @@ void ReadElement(pugi::xml_node node, V& value) {
 
 template <class T>
 std::string Serialize(const T& value) {
-  TextWriter out;
-  out.StartElement(RootName<T>());
-  out.NamespaceAttributes();
-  WriteContent(out, value);
-  out.EndElement();
-  return out.Take();
+  pugi::xml_document doc;
+  WriteContent(StartDocument(doc, RootName<T>()), value);
+  return SaveDocument(doc);
 }
 
 template <class T>

@@ -117,8 +117,7 @@ Limb DivRemLimb(Limb* quotient, const Limb* a, std::uint32_t n, Limb divisor) {
 }
 
 // Add and subtract with carry: on x86-64 the intrinsics keep the carry in the flags register.
-[[gnu::always_inline]] inline unsigned char AddCarry(unsigned char carry, Limb a, Limb b,
-                                                     Limb* out) {
+[[gnu::always_inline]] inline unsigned char AddCarry(unsigned char carry, Limb a, Limb b, Limb* out) {
 #if defined(__x86_64__)
   return _addcarry_u64(carry, a, b, out);
 #else
@@ -128,8 +127,7 @@ Limb DivRemLimb(Limb* quotient, const Limb* a, std::uint32_t n, Limb divisor) {
 #endif
 }
 
-[[gnu::always_inline]] inline unsigned char SubBorrow(unsigned char borrow, Limb a, Limb b,
-                                                      Limb* out) {
+[[gnu::always_inline]] inline unsigned char SubBorrow(unsigned char borrow, Limb a, Limb b, Limb* out) {
 #if defined(__x86_64__)
   return _subborrow_u64(borrow, a, b, out);
 #else
@@ -141,9 +139,8 @@ Limb DivRemLimb(Limb* quotient, const Limb* a, std::uint32_t n, Limb divisor) {
 
 // result = a + b with na >= nb; result may alias either operand and needs na + 1 limbs.
 // Returns the size of the sum.
-[[gnu::always_inline]] inline std::uint32_t AddMagnitudes(Limb* result, const Limb* a,
-                                                          std::uint32_t na, const Limb* b,
-                                                          std::uint32_t nb) {
+[[gnu::always_inline]] inline std::uint32_t AddMagnitudes(Limb* result, const Limb* a, std::uint32_t na,
+                                                          const Limb* b, std::uint32_t nb) {
   unsigned char carry = 0;
   std::uint32_t i = 0;
   for (; i + 4 <= nb; i += 4) {
@@ -169,9 +166,8 @@ Limb DivRemLimb(Limb* quotient, const Limb* a, std::uint32_t n, Limb divisor) {
 
 // result = a - b with a >= b in magnitude; result may alias either operand and needs na limbs.
 // Returns the size of the difference without leading zero limbs.
-[[gnu::always_inline]] inline std::uint32_t SubtractMagnitudes(Limb* result, const Limb* a,
-                                                               std::uint32_t na, const Limb* b,
-                                                               std::uint32_t nb) {
+[[gnu::always_inline]] inline std::uint32_t SubtractMagnitudes(Limb* result, const Limb* a, std::uint32_t na,
+                                                               const Limb* b, std::uint32_t nb) {
   unsigned char borrow = 0;
   std::uint32_t i = 0;
   for (; i + 4 <= nb; i += 4) {
@@ -210,8 +206,7 @@ template <std::uint32_t kWidth>
 }
 
 // result = a * b (schoolbook); result must not alias an operand and needs na + nb limbs.
-void MultiplyMagnitudes(Limb* result, const Limb* a, std::uint32_t na, const Limb* b,
-                        std::uint32_t nb) {
+void MultiplyMagnitudes(Limb* result, const Limb* a, std::uint32_t na, const Limb* b, std::uint32_t nb) {
   Limb carry = 0;
   const Limb b0 = b[0];
   for (std::uint32_t i = 0; i < na; ++i) {
@@ -273,8 +268,7 @@ class Scratch {
 
 // quotient = a / b (Knuth's algorithm D) for nb >= 2 and a >= b; quotient needs na - nb + 1
 // limbs.
-void DivideMagnitudes(Limb* quotient, const Limb* a, std::uint32_t na, const Limb* b,
-                      std::uint32_t nb) {
+void DivideMagnitudes(Limb* quotient, const Limb* a, std::uint32_t na, const Limb* b, std::uint32_t nb) {
   Scratch scratch(static_cast<std::size_t>(na) + 1 + nb);
   Limb* u = scratch.Data();
   Limb* v = u + na + 1;
@@ -316,8 +310,7 @@ void DivideMagnitudes(Limb* quotient, const Limb* a, std::uint32_t na, const Lim
     } else {
       estimate = DivideWide(u2, u1, d1, rest);
     }
-    while (!restOverflow &&
-           static_cast<Wide>(estimate) * d0 > ((static_cast<Wide>(rest) << 64) | u0)) {
+    while (!restOverflow && static_cast<Wide>(estimate) * d0 > ((static_cast<Wide>(rest) << 64) | u0)) {
       --estimate;
       rest += d1;
       restOverflow = rest < d1;
@@ -347,9 +340,7 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-inline void WritePair(char* out, std::uint32_t pair) {
-  std::memcpy(out, kDigitPairs + 2 * pair, 2);
-}
+inline void WritePair(char* out, std::uint32_t pair) { std::memcpy(out, kDigitPairs + 2 * pair, 2); }
 
 inline void WriteFour(char* out, std::uint32_t value) {
   WritePair(out, value / 100);
@@ -418,9 +409,7 @@ std::size_t ToChunks(const Limb* magnitude, std::uint32_t n, Limb* chunks, Limb&
 
 std::size_t ChunkCapacity(std::uint32_t n) { return static_cast<std::size_t>(n) + n / 64 + 2; }
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 [[noreturn]] void ThrowBadDigits(std::string_view text) {
   constexpr std::size_t kShown = 40;
@@ -440,8 +429,7 @@ inline bool ReadChunk(const char* text, std::size_t length, Limb& value) {
     constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ULL;
     constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
     // Every byte is 0x30..0x3F, and adding 6 keeps it below 0x40, so it is 0x30..0x39.
-    if ((word & kHighNibbles) != kZeros ||
-        ((word + 0x0606060606060606ULL) & kHighNibbles) != kZeros) {
+    if ((word & kHighNibbles) != kZeros || ((word + 0x0606060606060606ULL) & kHighNibbles) != kZeros) {
       return false;
     }
     const std::uint64_t digits = word - kZeros;
@@ -580,6 +568,31 @@ std::size_t BigInteger::DecimalDigitCount() const {
   return CountDigits(leading) + count * kChunkDigits;
 }
 
+std::size_t BigInteger::LeadingDigits(char* out, std::size_t count) const {
+  count = std::min(count, kMaxLeadingDigits);
+  // The leading limb and, past one limb, the top 19-digit chunk: at least 20 digits.
+  char head[kMaxLeadingDigits + kChunkDigits];
+  std::size_t total = 0;
+  std::size_t available = 0;
+  if (m_size <= 1) {
+    const Limb value = m_size == 0 ? 0 : Data()[0];
+    total = CountDigits(value);
+    available = total;
+    WriteLimb(head + total, value);
+  } else {
+    Scratch chunks(ChunkCapacity(m_size));
+    Limb leading = 0;
+    const std::size_t chunkCount = ToChunks(Data(), m_size, chunks.Data(), leading);
+    const std::size_t leadingDigits = CountDigits(leading);
+    WriteLimb(head + leadingDigits, leading);
+    WriteChunk(head + leadingDigits, chunks.Data()[chunkCount - 1]);
+    total = leadingDigits + chunkCount * kChunkDigits;
+    available = leadingDigits + kChunkDigits;
+  }
+  std::memcpy(out, head, std::min(count, available));
+  return total;
+}
+
 float BigInteger::ToFloat() const {
   if (m_size == 0) return 0.0f;
   constexpr Limb kMaxPositive = static_cast<Limb>(std::numeric_limits<std::int32_t>::max());
@@ -588,8 +601,8 @@ float BigInteger::ToFloat() const {
   if (m_size > 1 || magnitude > limit) {
     throw OverflowError("BigInteger " + ToString() + " does not fit a 32-bit integer");
   }
-  const auto signedValue = m_negative ? -static_cast<std::int64_t>(magnitude)
-                                      : static_cast<std::int64_t>(magnitude);
+  const auto signedValue =
+      m_negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
   return static_cast<float>(static_cast<std::int32_t>(signedValue));
 }
 
@@ -761,9 +774,8 @@ BigInteger operator*(const BigInteger& value, float factor) {
   BigInteger result;
   if (scale == 0 || value.m_size == 0) return result;
 
-  const Limb multiplier = scale < 0
-                              ? Limb{0} - static_cast<Limb>(static_cast<std::int64_t>(scale))
-                              : static_cast<Limb>(scale);
+  const Limb multiplier =
+      scale < 0 ? Limb{0} - static_cast<Limb>(static_cast<std::int64_t>(scale)) : static_cast<Limb>(scale);
   const std::uint32_t n = value.m_size;
   Limb spare[BigInteger::kInlineLimbs + 1];
   Limb* out = n == BigInteger::kInlineLimbs ? spare : result.Prepare(n + 1);
@@ -816,8 +828,6 @@ BigInteger operator/(const BigInteger& lhs, const BigInteger& rhs) {
   return result;
 }
 
-std::ostream& operator<<(std::ostream& out, const BigInteger& value) {
-  return out << value.ToString();
-}
+std::ostream& operator<<(std::ostream& out, const BigInteger& value) { return out << value.ToString(); }
 
 }  // namespace brikora

@@ -109,6 +109,11 @@ class BigInteger {
   std::string ToString() const;
   // Number of decimal digits of the absolute value (1 for 0); cheaper than ToString().size().
   std::size_t DecimalDigitCount() const;
+  // Writes the first min(count, DecimalDigitCount()) digits of the absolute value to `out` and
+  // returns DecimalDigitCount(); count is at most kMaxLeadingDigits. For the head of a long
+  // number without building its whole text.
+  static constexpr std::size_t kMaxLeadingDigits = 20;
+  std::size_t LeadingDigits(char* out, std::size_t count) const;
   // The value as the nearest float, going through a 32-bit signed integer: throws OverflowError
   // outside -2147483648..2147483647.
   float ToFloat() const;
@@ -180,8 +185,8 @@ class BigInteger {
     if (lhs.m_negative != rhs.m_negative) {
       return lhs.m_negative ? std::strong_ordering::less : std::strong_ordering::greater;
     }
-    const std::strong_ordering magnitude = CompareMagnitudes(lhs, rhs);
-    return lhs.m_negative ? 0 <=> magnitude : magnitude;
+    // Between two negative values the larger magnitude is the smaller value.
+    return lhs.m_negative ? CompareMagnitudes(rhs, lhs) : CompareMagnitudes(lhs, rhs);
   }
 
   friend std::ostream& operator<<(std::ostream& out, const BigInteger& value);
@@ -269,8 +274,7 @@ class BigInteger {
   void AssignLargeSum(const BigInteger& lhs, const BigInteger& rhs, bool negateRhs);
   void AssignProduct(const BigInteger& lhs, const BigInteger& rhs);
 
-  static std::strong_ordering CompareMagnitudes(const BigInteger& lhs,
-                                                const BigInteger& rhs) noexcept {
+  static std::strong_ordering CompareMagnitudes(const BigInteger& lhs, const BigInteger& rhs) noexcept {
     if (lhs.m_size != rhs.m_size) return lhs.m_size <=> rhs.m_size;
     const Limb* a = lhs.Data();
     const Limb* b = rhs.Data();
@@ -285,16 +289,34 @@ class BigInteger {
   // of the whole buffer does not.
   static void CopyLimbs(Limb* to, const Limb* from, std::uint32_t count) noexcept {
     switch (count) {
-      case 8: to[7] = from[7]; [[fallthrough]];
-      case 7: to[6] = from[6]; [[fallthrough]];
-      case 6: to[5] = from[5]; [[fallthrough]];
-      case 5: to[4] = from[4]; [[fallthrough]];
-      case 4: to[3] = from[3]; [[fallthrough]];
-      case 3: to[2] = from[2]; [[fallthrough]];
-      case 2: to[1] = from[1]; [[fallthrough]];
-      case 1: to[0] = from[0]; [[fallthrough]];
-      case 0: break;
-      default: std::memcpy(to, from, sizeof(Limb) * count);
+      case 8:
+        to[7] = from[7];
+        [[fallthrough]];
+      case 7:
+        to[6] = from[6];
+        [[fallthrough]];
+      case 6:
+        to[5] = from[5];
+        [[fallthrough]];
+      case 5:
+        to[4] = from[4];
+        [[fallthrough]];
+      case 4:
+        to[3] = from[3];
+        [[fallthrough]];
+      case 3:
+        to[2] = from[2];
+        [[fallthrough]];
+      case 2:
+        to[1] = from[1];
+        [[fallthrough]];
+      case 1:
+        to[0] = from[0];
+        [[fallthrough]];
+      case 0:
+        break;
+      default:
+        std::memcpy(to, from, sizeof(Limb) * count);
     }
   }
   Limb* Data() noexcept { return m_size <= kInlineLimbs ? m_inline : m_heap.get(); }

@@ -56,23 +56,13 @@ EconomyPack& EconomyManager::EcoPack() {
 void EconomyManager::LoadEcoPack() {
   engine::Log& log = GetScene().GetLog();
   DataManager* data = Data();
-  EconomyPack pack;
-  bool fromStore = false;
-  if (data != nullptr) {
-    const std::string text = data->GetString(kEcoPackKey);
-    if (!text.empty()) {
-      try {
-        pack = Helpers::XmlDeSerializeObject<EconomyPack>(text);
-        fromStore = true;
-      } catch (const XmlRecordError&) {
-        pack = LoadRecord<EconomyPack>(*data, kEcoPackKey, log);
-      }
-    }
-  }
+  RecordSource source = RecordSource::New;
+  EconomyPack pack =
+      data != nullptr ? LoadRecord<EconomyPack>(*data, kEcoPackKey, log, &source) : EconomyPack();
   EconomyPack::Repair repair = pack.RebuildAmounts();
   // A record without a last-play time starts counting from now, as a new record does.
   if (pack.lastPlayed == platform::DateTime::MinValue()) {
-    if (fromStore) repair.faults.emplace_back("lastPlayed is missing, now taken");
+    if (source == RecordSource::Stored) repair.faults.emplace_back("lastPlayed is missing, now taken");
     pack.lastPlayed = Now();
   }
   pack.lastPlayed = AsLocal(pack.lastPlayed);
@@ -132,35 +122,35 @@ int EconomyManager::GetCurrentMultiplier() {
 }
 
 std::string EconomyManager::GetAmountString(const BigInteger& amount) {
-  std::string text = amount.ToString();
-  const std::size_t length = text.size();
-  if (length <= 3) return text;
+  // Only the length of the decimal text and its first three characters matter, so the whole
+  // text is never built for a long amount.
+  char head[4] = {'-'};
+  const bool negative = amount.Sign() < 0;
+  const std::size_t length = amount.LeadingDigits(head + (negative ? 1 : 0), 3) + (negative ? 1 : 0);
+  if (length <= 3) return amount.ToString();
   const std::size_t group = (length - 1) / 3;
   const std::string_view suffix = group < kAmountSuffixes.size() ? kAmountSuffixes[group] : "!";
   // Digits past the first three are dropped, never rounded; a lead group of one or two digits
   // shows its next digits only when they are not zeros.
-  std::size_t kept = 3;
-  bool point = false;
+  std::string text;
   switch (length % 3) {
     case 1:
-      kept = 1;
-      point = !(text[1] == '0' && text[2] == '0');
+      text.assign(head, 1);
+      if (head[1] != '0' || head[2] != '0') {
+        text += '.';
+        text.append(head + 1, 2);
+      }
       break;
     case 2:
-      kept = 2;
-      point = text[2] != '0';
+      text.assign(head, 2);
+      if (head[2] != '0') {
+        text += '.';
+        text += head[2];
+      }
       break;
     default:
+      text.assign(head, 3);
       break;
-  }
-  if (point) {
-    // "1234" -> "1.23", "12345" -> "12.3": the point goes in after the lead group.
-    text[3] = text[2];
-    if (kept == 1) text[2] = text[1];
-    text[kept] = '.';
-    text.resize(4);
-  } else {
-    text.resize(kept);
   }
   text.append(suffix);
   return text;

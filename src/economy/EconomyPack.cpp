@@ -17,15 +17,15 @@ struct Seeds {
 // nine times the one before it.
 const Seeds& NewRecordSeeds() {
   static const Seeds seeds = [] {
+    std::array<BigInteger, EconomyPack::kItemCount> costs;
+    costs[0] = 11;
+    costs[1] = 0;
+    costs[2] = 300;
+    for (std::size_t i = 3; i < EconomyPack::kItemCount; ++i) costs[i] = costs[i - 1] * 9;
     Seeds s;
-    for (auto& text : s.damages) text = "0";
-    s.damages[0] = "1";
-    s.updateCosts[0] = "11";
-    s.updateCosts[1] = "0";
-    BigInteger cost(300);
-    for (std::size_t i = 2; i < EconomyPack::kItemCount; ++i) {
-      s.updateCosts[i] = cost.ToString();
-      cost = cost * 9;
+    for (std::size_t i = 0; i < EconomyPack::kItemCount; ++i) {
+      s.damages[i] = BigInteger(i == 0 ? 1 : 0).ToString();
+      s.updateCosts[i] = costs[i].ToString();
     }
     return s;
   }();

@@ -97,15 +97,6 @@ struct Text {
   }
 };
 
-std::string Crlf(std::string_view lf) {
-  std::string out;
-  for (char c : lf) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 constexpr std::string_view kSampleGolden = R"(<?xml version="1.0" encoding="utf-16"?>
 <Sample xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema">
   <Count>7</Count>
@@ -146,7 +137,7 @@ constexpr std::string_view kSampleGolden = R"(<?xml version="1.0" encoding="utf-
 
 TEST(XmlRecordTest, WritesTheExactText) {
   ScopedTimeZone zone("IST-5:30");
-  EXPECT_EQ(Helpers::XmlSerializeObject(Sample{}), Crlf(kSampleGolden));
+  EXPECT_EQ(Helpers::XmlSerializeObject(Sample{}), kSampleGolden);
 }
 
 TEST(XmlRecordTest, ReadsItsOwnTextBack) {
@@ -190,7 +181,7 @@ TEST(XmlRecordTest, ReadsItsOwnTextBack) {
 TEST(XmlRecordTest, ListOfRecords) {
   const std::vector<Entry> entries = {{0, "First"}, {1, std::nullopt}};
   const std::string text = Helpers::XmlSerializeObject(entries);
-  EXPECT_EQ(text, Crlf(R"(<?xml version="1.0" encoding="utf-16"?>
+  EXPECT_EQ(text, R"(<?xml version="1.0" encoding="utf-16"?>
 <ArrayOfEntry xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema">
   <Entry>
     <Index>0</Index>
@@ -199,7 +190,7 @@ TEST(XmlRecordTest, ListOfRecords) {
   <Entry>
     <Index>1</Index>
   </Entry>
-</ArrayOfEntry>)"));
+</ArrayOfEntry>)");
   const auto back = Helpers::XmlDeSerializeObject<std::vector<Entry>>(text);
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].Name, "First");
@@ -207,7 +198,7 @@ TEST(XmlRecordTest, ListOfRecords) {
   EXPECT_FALSE(back[1].Name);
 
   EXPECT_EQ(Helpers::XmlSerializeObject(std::vector<Entry>{}),
-            "<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<ArrayOfEntry "
+            "<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<ArrayOfEntry "
             "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
             "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" />");
 }
@@ -222,8 +213,17 @@ TEST(XmlRecordTest, FloatTexts) {
       {1.0f, "1"},
       {0.1f, "0.1"},
       {1e-5f, "1E-05"},
+      {1e-4f, "0.0001"},
+      {-0.00123f, "-0.00123"},
       {1.18f, "1.18"},
+      {100.0f, "100"},
+      {1234567.0f, "1234567"},
+      {1e6f, "1000000"},
+      {1e7f, "1E+07"},
+      {12345678.0f, "12345678"},
       {16777216.0f, "16777216"},
+      {123456.7f, "123456.7"},
+      {-2.5e-7f, "-2.5E-07"},
       {1e21f, "1E+21"},
       {std::numeric_limits<float>::max(), "3.4028235E+38"},
       {std::numeric_limits<float>::denorm_min(), "1E-45"},

@@ -146,8 +146,21 @@ TEST(BigIntegerTest, NullTextIsZero) {
 }
 
 TEST(BigIntegerTest, RejectsMalformedTextNamingDigits) {
-  const std::string cases[] = {"12a", "+5",  "1,000", "1.5", "   ", "\t", "--5", "- 5",
-                               "1 2", "5-",  "abc",   "-a",  "0x10", "1e5", std::string("1\0", 2),
+  const std::string cases[] = {"12a",
+                               "+5",
+                               "1,000",
+                               "1.5",
+                               "   ",
+                               "\t",
+                               "--5",
+                               "- 5",
+                               "1 2",
+                               "5-",
+                               "abc",
+                               "-a",
+                               "0x10",
+                               "1e5",
+                               std::string("1\0", 2),
                                "12345678901234567890123456789x"};
   for (const std::string& text : cases) {
     try {
@@ -205,6 +218,27 @@ TEST(BigIntegerTest, CountsDecimalDigits) {
   for (const Case& c : cases) EXPECT_EQ(c.value.DecimalDigitCount(), c.digits) << c.value;
 }
 
+TEST(BigIntegerTest, LeadingDigitsAreTheHeadOfTheDecimalText) {
+  std::mt19937_64 rng(3);
+  std::vector<BigInteger> values = {
+      0, 7, -42, PowerOfTen(19) - 1, PowerOfTen(19), PowerOfTen(38), -PowerOfTen(66)};
+  for (std::size_t length = 1; length <= 400; length += 1 + length / 8) {
+    values.emplace_back(RandomDigits(rng, length));
+  }
+  for (const BigInteger& value : values) {
+    std::string text = value.ToString();
+    if (text.front() == '-') text.erase(0, 1);
+    for (std::size_t count :
+         {std::size_t{0}, std::size_t{1}, std::size_t{3}, BigInteger::kMaxLeadingDigits}) {
+      std::string head(BigInteger::kMaxLeadingDigits, '?');
+      EXPECT_EQ(value.LeadingDigits(head.data(), count), text.size()) << value;
+      const std::size_t written = std::min(count, text.size());
+      EXPECT_EQ(head.substr(0, written), text.substr(0, written)) << value << " count " << count;
+      EXPECT_EQ(head.substr(written), std::string(head.size() - written, '?')) << "nothing past the head";
+    }
+  }
+}
+
 TEST(BigIntegerTest, AddsAndSubtractsAcrossSigns) {
   struct Case {
     const char* a;
@@ -222,10 +256,10 @@ TEST(BigIntegerTest, AddsAndSubtractsAcrossSigns) {
       {"18446744073709551615", "1", "18446744073709551616", "18446744073709551614"},
       {"18446744073709551616", "-1", "18446744073709551615", "18446744073709551617"},
       {"-18446744073709551616", "1", "-18446744073709551615", "-18446744073709551617"},
-      {"340282366920938463463374607431768211456", "-1",
-       "340282366920938463463374607431768211455", "340282366920938463463374607431768211457"},
-      {"1", "-340282366920938463463374607431768211456",
-       "-340282366920938463463374607431768211455", "340282366920938463463374607431768211457"},
+      {"340282366920938463463374607431768211456", "-1", "340282366920938463463374607431768211455",
+       "340282366920938463463374607431768211457"},
+      {"1", "-340282366920938463463374607431768211456", "-340282366920938463463374607431768211455",
+       "340282366920938463463374607431768211457"},
   };
   for (const Case& c : cases) {
     const BigInteger a(c.a);
@@ -281,15 +315,13 @@ TEST(BigIntegerTest, MultipliesByFloatFactorWithGameRounding) {
     std::int64_t expected;
   };
   const Case cases[] = {
-      {7, 1.6f, 11},     {11, 1.6f, 18},    {12, 1.6f, 19},   {300, 1.18f, 351},
-      {100, 1.18f, 117}, {11, 1.2f, 13},    {1, 1.09f, 1},    {12, 1.09f, 13},
-      {0, 1.6f, 0},      {100, 1.0f, 100},  {1, 1.6f, 2},     {5, 1.07f, 5},
-      {5, 1.2f, 6},      {5, 1.1f, 5},      {6, 1.1f, 7},     {1, 1.17f, 1},
-      {100, 1.17f, 116}, {1000, 1.6f, 1600}, {99, 1.07f, 106},
+      {7, 1.6f, 11},  {11, 1.6f, 18},    {12, 1.6f, 19},     {300, 1.18f, 351}, {100, 1.18f, 117},
+      {11, 1.2f, 13}, {1, 1.09f, 1},     {12, 1.09f, 13},    {0, 1.6f, 0},      {100, 1.0f, 100},
+      {1, 1.6f, 2},   {5, 1.07f, 5},     {5, 1.2f, 6},       {5, 1.1f, 5},      {6, 1.1f, 7},
+      {1, 1.17f, 1},  {100, 1.17f, 116}, {1000, 1.6f, 1600}, {99, 1.07f, 106},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(BigInteger(c.value) * c.factor, BigInteger(c.expected))
-        << c.value << " * " << c.factor;
+    EXPECT_EQ(BigInteger(c.value) * c.factor, BigInteger(c.expected)) << c.value << " * " << c.factor;
   }
 }
 
@@ -308,7 +340,8 @@ TEST(BigIntegerTest, FloatFactorRoundingOnLargeValues) {
   const std::int64_t scales[] = {107, 109, 116, 117, 120, 160};
   for (int round = 0; round < 400; ++round) {
     const std::size_t which = rng() % std::size(factors);
-    const BigInteger value(RandomDigits(rng, 1 + rng() % 120));
+    // Up to 200 digits: one to eleven limbs, across the inline and heap storage.
+    const BigInteger value(RandomDigits(rng, 1 + rng() % 200));
     const BigInteger product = value * BigInteger(scales[which]);
     const BigInteger truncated = product / 100;
     const BigInteger dropped = product - truncated * 100;
@@ -334,12 +367,9 @@ TEST(BigIntegerTest, DividesTruncatingTowardZero) {
       {"7", "7", "1"},
       {"-7", "7", "-1"},
       {"1000000000000000000000000000000", "1000000000000000", "1000000000000000"},
-      {"340282366920938463463374607431768211456", "18446744073709551616",
-       "18446744073709551616"},
-      {"340282366920938463463374607431768211455", "18446744073709551616",
-       "18446744073709551615"},
-      {"100000000000000000000000000000000000000000", "3",
-       "33333333333333333333333333333333333333333"},
+      {"340282366920938463463374607431768211456", "18446744073709551616", "18446744073709551616"},
+      {"340282366920938463463374607431768211455", "18446744073709551616", "18446744073709551615"},
+      {"100000000000000000000000000000000000000000", "3", "33333333333333333333333333333333333333333"},
       {"12345678901234567890123456789012345678901234567890", "-98765432109876543210",
        "-124999998860937500015488281238"},
   };
@@ -371,9 +401,9 @@ TEST(BigIntegerTest, ConvertsToFloatThroughInt32) {
 TEST(BigIntegerTest, OrdersAcrossSignAndSize) {
   const BigInteger two64 = BigInteger(std::numeric_limits<std::uint64_t>::max()) + 1;
   const std::vector<BigInteger> ascending = {
-      -PowerOfTen(100), -PowerOfTen(20), -two64, -PowerOfTen(19), BigInteger(-2), BigInteger(-1),
-      BigInteger(0),    BigInteger(1),   BigInteger(2), PowerOfTen(19), two64 - 1, two64,
-      PowerOfTen(20),   PowerOfTen(100)};
+      -PowerOfTen(100), -PowerOfTen(20), -two64,         -PowerOfTen(19), BigInteger(-2),
+      BigInteger(-1),   BigInteger(0),   BigInteger(1),  BigInteger(2),   PowerOfTen(19),
+      two64 - 1,        two64,           PowerOfTen(20), PowerOfTen(100)};
   for (std::size_t i = 0; i < ascending.size(); ++i) {
     for (std::size_t j = 0; j < ascending.size(); ++j) {
       const BigInteger& a = ascending[i];
@@ -457,7 +487,8 @@ TEST(BigIntegerTest, MatchesInt128OnRandomOperands) {
     ASSERT_EQ(a.ToString(), Int128ToString(sx));
     ASSERT_EQ((a + b).ToString(), Int128ToString(sx + sy));
     ASSERT_EQ((a - b).ToString(), Int128ToString(sx - sy));
-    ASSERT_EQ((a / b).ToString(), Int128ToString(sx / sy)) << Int128ToString(sx) << " / " << Int128ToString(sy);
+    ASSERT_EQ((a / b).ToString(), Int128ToString(sx / sy))
+        << Int128ToString(sx) << " / " << Int128ToString(sy);
     ASSERT_EQ(a < b, sx < sy);
   }
 }

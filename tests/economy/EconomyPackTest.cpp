@@ -10,6 +10,7 @@
 #include "core/Helpers.h"
 #include "economy/EconomyFixture.h"
 #include "engine/prefs/SqlitePrefStore.h"
+#include "support/ScopedTimeZone.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ TEST_F(EconomyPackTest, NewRecordSeedsAndNothingStoredUntilTheSetter) {
 }
 
 TEST_F(EconomyPackTest, StoredLayout) {
+  testing_support::ScopedTimeZone zone("BRT3");  // UTC-03:00
   Pack().BankMoney = BigInteger(123);
   economy->StoreEcoPack();
   const std::string text = data->GetString("EcoPack");
@@ -90,7 +92,7 @@ TEST_F(EconomyPackTest, StoredLayout) {
        {"<EconomyPack", "<IdleMoneyStatus>true</IdleMoneyStatus>", "<damages>", "<updateCosts>",
         "<damagesString>", "<updateCostsString>", "<CollectibleMoney />", "<BankMoney />", "<IdleMoney />",
         "<CollectibleMoneyString>0</CollectibleMoneyString>", "<BankMoneyString>123</BankMoneyString>",
-        "<IdleMoneyString>0</IdleMoneyString>", "<lastPlayed>2026-06-15T12:00:00",
+        "<IdleMoneyString>0</IdleMoneyString>", "<lastPlayed>2026-06-15T12:00:00-03:00</lastPlayed>",
         "<adMultiplierEndDate>0001-01-01T00:00:00</", "<tapDamageMultiplierEndDate>0001-01-01T00:00:00</",
         "</EconomyPack>"}) {
     const std::size_t found = text.find(name, at);
@@ -158,6 +160,19 @@ TEST_F(EconomyPackTest, MissingMoneyMirrorReadsAsZero) {
   EXPECT_EQ(Pack().IdleMoney, BigInteger(9));
   EXPECT_EQ(Pack().updateCosts[2], BigInteger(300));
   EXPECT_TRUE(log.Captured().empty()) << "a null mirror is a normal record";
+}
+
+TEST_F(EconomyPackTest, MissingLastPlayedCountsFromNow) {
+  EconomyPack pack;
+  pack.RebuildAmounts();
+  pack.damages[2] = BigInteger(30);
+  pack.WriteMirrors();
+  pack.lastPlayed = *platform::DateTime::FromParts(2026, 1, 1, 0, 0, 0, 0, platform::DateTimeKind::Local);
+  data->SetString("EcoPack", WithoutElement(brikora::Helpers::XmlSerializeObject(pack), "lastPlayed"));
+  EXPECT_EQ(Pack().lastPlayed, clock->Now());
+  EXPECT_EQ(Pack().damages[2], BigInteger(30));
+  EXPECT_FALSE(economy->CalculateIdleMoney()) << "no week of idle money for a missing date";
+  EXPECT_TRUE(log.Contains("lastPlayed is missing"));
 }
 
 TEST_F(EconomyPackTest, ShortArraysAndBadAmountsAreMendedFromANewRecord) {

@@ -122,6 +122,8 @@ TEST(PrefStoreCrashTest, EveryReportedWriteSurvivesSigkill) {
                 lastReported % kSlots);
       EXPECT_GE(CheckRecord(store->GetString(SlotKey(lastReported)).value_or("")).value_or(0), lastReported);
     }
+    // The next child goes on from what is stored, which may be one write past its last report.
+    lastReported = last;
   }
   EXPECT_GT(lastReported, static_cast<std::uint64_t>(kKills)) << "the child hardly wrote anything";
 }
