@@ -29,6 +29,8 @@ void Button::SetColors(const glm::vec4& normal, const glm::vec4& pressed, const 
   m_disabled = disabled;
 }
 
+void Button::SetTargetGraphic(Graphic* graphic) { m_target.Reset(graphic); }
+
 Graphic* Button::TargetGraphic() const {
   if (Graphic* target = m_target.Get()) return target;
   return GetComponent<Graphic>();

@@ -51,7 +51,7 @@ class Button : public UiBehaviour {
   void SetDisabledSprite(const std::optional<Sprite>& sprite) { m_disabledSprite = sprite; }
 
   // Null: the graphic on the button's own object.
-  void SetTargetGraphic(Graphic* graphic) { m_target.Reset(graphic); }
+  void SetTargetGraphic(Graphic* graphic);
   Graphic* TargetGraphic() const;
 
   State CurrentState() const;

@@ -398,7 +398,12 @@ void Builder::Fill(const pugi::xml_node& element, GameObject& object, Attributes
 
   for (const pugi::xml_node& child : element.children()) {
     if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-      if (!m_quiet && !Trim(child.value()).empty()) Warn(child, "text outside a <Text> ignored");
+      const std::string_view value = child.value();
+      const std::string_view words = Trim(value);
+      // The line of the words themselves, not of the line break before them.
+      if (!m_quiet && !words.empty()) {
+        Warn(LineAt(child.offset_debug() + (words.data() - value.data())), "text outside a <Text> ignored");
+      }
       continue;
     }
     if (child.type() != pugi::node_element) continue;

@@ -29,7 +29,7 @@ struct PlaceCase {
   UiRect expected;
 };
 
-TEST(RectLayoutTest, PlacesRectanglesByAnchorsPivotAndSize) {
+TEST(UiRectLayoutTest, PlacesRectanglesByAnchorsPivotAndSize) {
   const UiRect screen{{0, 0}, {540, 960}};
   const std::vector<PlaceCase> cases = {
       {"centred point",
@@ -75,7 +75,7 @@ TEST(RectLayoutTest, PlacesRectanglesByAnchorsPivotAndSize) {
   }
 }
 
-TEST(RectLayoutTest, ScaleFactorMatchesWidthHeightOrBoth) {
+TEST(UiRectLayoutTest, ScaleFactorMatchesWidthHeightOrBoth) {
   struct Case {
     glm::vec2 screen;
     float match;
@@ -94,7 +94,7 @@ TEST(RectLayoutTest, ScaleFactorMatchesWidthHeightOrBoth) {
   }
 }
 
-class RectTransformTest : public ui_testing::UiFixture {
+class UiRectTransformTest : public ui_testing::UiFixture {
  protected:
   // A 200 x 80 bar hanging 100 units below the top edge, centred.
   RectTransform& TopBar(engine::GameObject& canvas) {
@@ -108,7 +108,7 @@ class RectTransformTest : public ui_testing::UiFixture {
   }
 };
 
-TEST_F(RectTransformTest, ScreenRectFollowsTheWindowSize) {
+TEST_F(UiRectTransformTest, ScreenRectFollowsTheWindowSize) {
   engine::GameObject& canvasObject = MakeCanvas("Canvas");
   auto& canvas = *canvasObject.GetComponent<engine::ui::Canvas>();
   RectTransform& bar = TopBar(canvasObject);
@@ -132,7 +132,7 @@ TEST_F(RectTransformTest, ScreenRectFollowsTheWindowSize) {
   EXPECT_NEAR(onScreen.Width(), 225.0F, 1e-2F);
 }
 
-TEST_F(RectTransformTest, ScaleActsAboutThePivotAndReachesChildren) {
+TEST_F(UiRectTransformTest, ScaleActsAboutThePivotAndReachesChildren) {
   engine::GameObject& canvas = MakeCanvas("Canvas");
   engine::GameObject& panel = MakeBox(canvas, "Panel", {170, 430}, {370, 530});
   engine::GameObject& child = scene->CreateObject("Child", &panel);
@@ -150,7 +150,7 @@ TEST_F(RectTransformTest, ScaleActsAboutThePivotAndReachesChildren) {
   ExpectRect(RectTransform::Of(panel)->ScreenRect(), {{170, 430}, {270, 480}}, "shrinks towards its pivot");
 }
 
-TEST_F(RectTransformTest, CameraModeFitsTheCameraRectangle) {
+TEST_F(UiRectTransformTest, CameraModeFitsTheCameraRectangle) {
   engine::GameObject& canvasObject = MakeCanvas("Canvas");
   auto& canvas = *canvasObject.GetComponent<engine::ui::Canvas>();
   canvas.SetRenderMode(engine::ui::Canvas::RenderMode::ScreenSpaceCamera);
@@ -166,7 +166,7 @@ TEST_F(RectTransformTest, CameraModeFitsTheCameraRectangle) {
   ExpectRect(RectTransform::Of(fill)->ScreenRect(), {{0, 0}, {1080, 960}});
 }
 
-TEST_F(RectTransformTest, ObjectsOutsideACanvasUseTheScreen) {
+TEST_F(UiRectTransformTest, ObjectsOutsideACanvasUseTheScreen) {
   engine::GameObject& loose = scene->CreateObject("Loose");
   auto& rect = loose.AddComponent<RectTransform>();
   rect.Stretch(20.0F);
