@@ -163,7 +163,9 @@ void BuildBall(engine::GameObject& root, const std::shared_ptr<engine::Material>
   body.SetUseGravity(false);
   body.SetDrag(0.0F);
   body.SetAngularDrag(0.0F);
-  body.SetContinuous(true);
+  // Box2D always sweeps a moving body against the static walls and bricks; a sweep against the
+  // other balls is not worth its cost (a ball passing through another goes unnoticed).
+  body.SetContinuous(false);
   auto& collider = root.AddComponent<engine::SphereCollider>();
   collider.SetRadius(kBallRadius);
   collider.SetMaterial({.bounciness = 1.0F, .friction = 0.0F});

@@ -90,6 +90,13 @@ std::shared_ptr<engine::Material> AddBackground(engine::Scene& scene) {
 }
 
 std::shared_ptr<engine::Material> AddLava(engine::Scene& scene) {
+  // A warm glow under the half-transparent cycling colour, so the strip reads as lava.
+  engine::GameObject& glow = scene.CreateObject("LavaGlow");
+  glow.GetTransform().SetPosition(kLavaPosition + glm::vec3(0.0F, 0.0F, 0.5F));
+  glow.GetTransform().SetLocalScale(kLavaScale);
+  glow.AddComponent<engine::MeshRenderer>(
+      engine::Mesh::Quad,
+      std::make_shared<engine::Material>("LavaGlow", glm::vec4(0.95F, 0.38F, 0.16F, 1.0F)));
   auto material = std::make_shared<engine::Material>("Lava", glm::vec4(1.0F, 0.8F, 0.8F, 0.5F));
   engine::GameObject& lava = scene.CreateObject("Lava");
   lava.GetTransform().SetPosition(kLavaPosition);
