@@ -35,8 +35,12 @@
 #include "field/HitBallManager.h"
 #include "field/Tapper.h"
 #include "field/WallManager.h"
+#include "platform/Attribution.h"
 #include "platform/Haptics.h"
+#include "platform/RewardedVideo.h"
+#include "platform/RewardedVideoDesktop.h"
 #include "screens/InGameCanvas.h"
+#include "services/AdmobManager.h"
 #include "services/SoundManager.h"
 #include "visuals/ColorChanger.h"
 #include "visuals/HSVColorChanger.h"
@@ -137,6 +141,14 @@ void AddEngineServices(engine::Scene& scene, const LaunchOptions& options, engin
   scene.AddService(engine::Audio::Create(options.headless, log));
   // After the input and the renderer: it reads the frame's touches and draws last.
   scene.AddService(std::make_unique<engine::ui::UiSystem>(scene));
+  if (window != nullptr) {
+    scene.AddService<platform::RewardedVideoProvider>(
+        std::make_unique<platform::DesktopRewardedVideoProvider>(scene));
+  } else {
+    scene.AddService<platform::RewardedVideoProvider>(
+        std::make_unique<platform::FakeRewardedVideoProvider>());
+  }
+  scene.AddService<platform::Attribution>(std::make_unique<platform::DesktopAttribution>(log));
 }
 
 void BuildGameScene(engine::Scene& scene) {
@@ -158,6 +170,7 @@ void BuildGameScene(engine::Scene& scene) {
     sound.clips[std::string(kSoundNames[i])] = clips[i];
   }
   auto& economy = root.AddComponent<EconomyManager>();
+  auto& admob = root.AddComponent<AdmobManager>();
   auto& gems = root.AddComponent<GemManager>();
   auto& colors = root.AddComponent<ColorChanger>();
   FillPalette(colors);
@@ -172,6 +185,7 @@ void BuildGameScene(engine::Scene& scene) {
   game.soundManager = &sound;
   game.economyManager = &economy;
   game.gemManager = &gems;
+  game.admobManager = &admob;
   game.colorChanger = &colors;
   game.hsvColorChanger = &hsv;
   game.wallManager = &walls;
@@ -184,6 +198,7 @@ void BuildGameScene(engine::Scene& scene) {
   economy.onPlaySound = playSound;
   economy.onBallBought = [&balls](int id) { balls.SpawnBall(id); };
   economy.onBallUpgraded = [&balls](int id) { balls.UpgradeBall(id); };
+  economy.onBallsPanelChanged = [&inGame] { inGame.UpdateBallsPanel(); };
   game.showCanvasWhenReady = [&inGame](std::string_view name) {
     if (name == "InGameCanvas") inGame.Show();
   };
