@@ -69,7 +69,7 @@ void BM_Economy_AmountString(benchmark::State& state) {
 }
 BENCHMARK(BM_Economy_AmountString)->ArgName("digits")->Arg(20)->Arg(70)->Arg(300);
 
-// GetAmountString against the decimal conversion it is built on (target: at most 1.2x).
+// GetAmountString against BigInteger::ToString of the same amounts (target: at most 1.2x).
 void BM_Economy_AmountStringRatio(benchmark::State& state) {
   const auto amounts = Amounts(static_cast<std::size_t>(state.range(0)));
   const std::size_t calls = state.range(0) > 100 ? 2000 : 20000;
@@ -130,8 +130,16 @@ struct EconomyStore {
     scene.reset();
     brikora::GameManager::Current = nullptr;
   }
-  void Store() { economy->StoreEcoPack(); }
-  std::string Text() const { return brikora::Helpers::XmlSerializeObject(economy->EcoPack()); }
+  // Every store in the game carries a change (money, the last-play time), and SQLite skips a
+  // write whose row is unchanged, so each store here changes the bank by one.
+  void Store() {
+    ++economy->EcoPack().BankMoney;
+    economy->StoreEcoPack();
+  }
+  std::string Text() {
+    economy->EcoPack().WriteMirrors();
+    return brikora::Helpers::XmlSerializeObject(economy->EcoPack());
+  }
 };
 
 // The same table and settings as the game's store, written with one prepared upsert.
@@ -165,21 +173,24 @@ struct RawSqlite {
   }
 };
 
-// A full store of the record (mirrors, XML, store write) against the bare write of the same
-// text (target: at most 3x).
+// A full store of the record (mirrors, XML, store write) against the bare write of a text of
+// the same size (target: at most 3x).
 void BM_Economy_StoreRatio(benchmark::State& state) {
   const std::filesystem::path dir = BenchDir();
   std::filesystem::create_directories(dir);
   {
     EconomyStore economy(dir / "prefs.db");
     RawSqlite raw(dir / "raw.db");
+    // Two texts in turn, so that every bare write changes the row too.
     const std::string text = economy.Text();
+    economy.Store();
+    const std::string texts[2] = {text, economy.Text()};
     Timer full;
     Timer bare;
     for (auto _ : state) {
       for (int round = 0; round < 20; ++round) {
         full.Round([&](std::size_t) { economy.Store(); }, 20);
-        bare.Round([&](std::size_t) { raw.Write(text); }, 20);
+        bare.Round([&](std::size_t k) { raw.Write(texts[k % 2]); }, 20);
       }
     }
     state.counters["record_bytes"] = static_cast<double>(text.size());
