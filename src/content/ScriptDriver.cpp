@@ -21,11 +21,15 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 #include "field/HitBall.h"
 #include "field/HitBallManager.h"
 #include "field/Wall.h"
 #include "field/WallManager.h"
 #include "platform/Clock.h"
+#include "platform/RewardedVideo.h"
+#include "screens/InGameCanvas.h"
+#include "services/AdmobManager.h"
 #include "services/SoundManager.h"
 
 namespace brikora {
@@ -140,7 +144,7 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
     ExpectArgs(args, 1, "tap-object NAME");
     TapObject(args[0]);
   });
-  AddCommand("upgrade", [](const std::vector<std::string>& args) {
+  AddCommand("upgrade", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 1, "upgrade N");
     const int id = ParseInt(args[0], "N");
     if (id < 0 || id > EconomyManager::kLastBallType)
@@ -152,7 +156,24 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
       throw CommandError{"the bank (" + pack.BankMoney.ToString() + ") does not cover item " + args[0] +
                          " (" + cost.ToString() + ")"};
     }
-    economy.UpgradeItem(id);
+    // As the row's buy button does, when the HUD is there.
+    const auto huds = m_scene.FindObjectsOfType<InGameCanvas>(true);
+    if (huds.empty()) {
+      economy.UpgradeItem(id);
+    } else {
+      huds.front()->BallsUpgradeButton_Click(id);
+    }
+  });
+  AddCommand("click", [this](const std::vector<std::string>& args) {
+    ExpectArgs(args, 1, "click NAME | click NAME/CHILD/...");
+    const std::string& path = args[0];
+    const std::size_t slash = path.find('/');
+    engine::GameObject* object = m_scene.Find(path.substr(0, slash));
+    if (object != nullptr && slash != std::string::npos) object = object->FindChild(path.substr(slash + 1));
+    if (object == nullptr || !object->ActiveInHierarchy()) throw CommandError{"no active object " + path};
+    auto* button = object->GetComponent<engine::ui::Button>();
+    if (button == nullptr) throw CommandError{path + " is not a button"};
+    if (!button->Click()) throw CommandError{"the button " + path + " is not interactable"};
   });
   AddCommand("collect", [](const std::vector<std::string>& args) {
     ExpectArgs(args, 0, "collect");
@@ -178,6 +199,32 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
     } else {
       throw CommandError{"grant bank N | grant gems N, not grant " + args[0]};
     }
+  });
+  AddCommand("ad", [this](const std::vector<std::string>& args) {
+    const char* usage =
+        "ad ready | ad unready | ad autoready on|off | ad reward | ad close | ad fail [REASON]";
+    if (args.empty()) throw CommandError{std::string("usage: ") + usage};
+    auto* fake = dynamic_cast<platform::FakeRewardedVideoProvider*>(
+        m_scene.FindService<platform::RewardedVideoProvider>());
+    if (fake == nullptr) throw CommandError{"the scene has no scripted video provider"};
+    const std::string& what = args[0];
+    bool done = true;
+    if (what == "ready" && args.size() == 1) {
+      fake->SetReady(true);
+    } else if (what == "unready" && args.size() == 1) {
+      fake->SetReady(false);
+    } else if (what == "autoready" && args.size() == 2 && (args[1] == "on" || args[1] == "off")) {
+      fake->SetReadyOnLoad(args[1] == "on");
+    } else if (what == "reward" && args.size() == 1) {
+      done = fake->CompleteShow();
+    } else if (what == "close" && args.size() == 1) {
+      done = fake->CloseShow();
+    } else if (what == "fail" && args.size() <= 2) {
+      done = args.size() == 2 ? fake->FailShow(args[1]) : fake->FailShow();
+    } else {
+      throw CommandError{std::string("usage: ") + usage};
+    }
+    if (!done) throw CommandError{"no video is showing"};
   });
   AddCommand("dump", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 0, "dump");
@@ -254,6 +301,10 @@ void ScriptDriver::Dump() {
     state["costs"] = DecimalStrings(pack.updateCosts);
   }
   AddFieldState(state);
+  if (game != nullptr && game->admobManager != nullptr) {
+    state["adReady"] = game->admobManager->IsIncentivizedAdAvailable();
+    state["adPlaying"] = game->admobManager->isRewardedPlaying;
+  }
   state["gems"] = game != nullptr && game->gemManager != nullptr ? game->gemManager->GemCount() : 0;
   state["timeScale"] = m_scene.GetTime().TimeScale();
   state["play"] = game != nullptr && game->play;
