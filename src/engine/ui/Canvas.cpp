@@ -86,13 +86,9 @@ void Canvas::WalkNode(const GameObject& object, const UiFrame& parentFrame, UiNo
                       const std::function<void(const UiNode&)>& visit) const {
   if (!object.ActiveSelf()) return;
   state.object = &object;
-  if (isRoot) {
-    state.frame = parentFrame;
-  } else if (const RectTransform* rect = RectTransform::Of(object)) {
-    state.frame = rect->FrameIn(parentFrame);
-  } else {
-    state.frame = parentFrame;
-  }
+  // The root's frame is the canvas itself; an object without a rectangle shares its parent's.
+  const RectTransform* rect = isRoot ? nullptr : RectTransform::Of(object);
+  state.frame = rect != nullptr ? rect->FrameIn(parentFrame) : parentFrame;
   bool masks = false;
   for (const auto& component : object.Components()) {
     Component* c = component.get();

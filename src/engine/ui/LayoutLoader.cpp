@@ -163,8 +163,9 @@ class Builder {
     bool active = true;
     attributes.Bool("active", active);
     int repeat = 1;
-    if (attributes.Int("repeat", repeat) && repeat != 1)
+    if (attributes.Int("repeat", repeat) && repeat != 1) {
       Warn(element, "repeat is ignored on the root object");
+    }
     GameObject& root = m_scene.CreateObject(name, parent);
     // Built asleep: components wake once the tree is complete and linked.
     root.SetActive(false);
@@ -236,8 +237,9 @@ class Builder {
         [this, &from, attribute, path = std::move(path), apply = std::move(apply), line, quiet] {
           GameObject* target = path == "." ? &from : from.FindChild(path);
           if (target == nullptr) {
-            if (!quiet)
+            if (!quiet) {
               Warn(line, fmt::format("{} \"{}\" names no child of {}", attribute, path, from.Name()));
+            }
             return;
           }
           apply(*target);
@@ -266,8 +268,9 @@ class Builder {
 };
 
 void Attributes::Bad(const char* name, const char* value) {
-  if (!m_builder.Quiet())
+  if (!m_builder.Quiet()) {
     m_builder.Warn(m_node, fmt::format("bad value \"{}\" for {} of <{}>", value, name, m_node.name()));
+  }
 }
 
 bool Attributes::Float(const char* name, float& out) {
@@ -545,8 +548,9 @@ void Builder::AddComponent(const pugi::xml_node& element, GameObject& object) {
     button.SetColors(normal, pressed, disabled);
     Sprite sprite;
     if (a.String("pressedSprite", text) && FindSprite(element, text, sprite)) button.SetPressedSprite(sprite);
-    if (a.String("disabledSprite", text) && FindSprite(element, text, sprite))
+    if (a.String("disabledSprite", text) && FindSprite(element, text, sprite)) {
       button.SetDisabledSprite(sprite);
+    }
     if (a.String("target", text)) {
       Link(element, object, "target", text, [this, &button, line = LineOf(element)](GameObject& target) {
         if (auto* graphic = target.GetComponent<Graphic>()) {

@@ -62,8 +62,9 @@ Sprite MakeRoundedRectSprite(Renderer* renderer, float radius) {
   sprite.size = glm::vec2(size);
   sprite.border = glm::vec4(static_cast<float>(pixels));
   sprite.pixelsPerUnit = kSupersample;
-  if (renderer != nullptr)
+  if (renderer != nullptr) {
     sprite.texture = renderer->CreateTexture(MakeRoundedRectImage(pixels), TextureFilter::Linear);
+  }
   return sprite;
 }
 

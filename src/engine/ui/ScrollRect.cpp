@@ -14,8 +14,9 @@ RectTransform* ScrollRect::Viewport() const {
 }
 
 void ScrollRect::Unhook() {
-  if (Scrollbar* old = m_scrollbar.Get(); old != nullptr && m_listener != 0)
+  if (Scrollbar* old = m_scrollbar.Get(); old != nullptr && m_listener != 0) {
     old->OnValueChanged().RemoveListener(m_listener);
+  }
   m_listener = 0;
   m_scrollbar.Reset();
 }

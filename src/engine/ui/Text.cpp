@@ -71,7 +71,8 @@ void Text::Rasterize(Renderer& renderer, int pixelSize, int outlinePixels) {
   std::vector<TextRun> runs =
       m_richText ? ParseRichText(m_text) : std::vector<TextRun>{TextRun{m_text, std::nullopt}};
   const float space = kSpaceWidth * static_cast<float>(pixelSize);
-  const float nominalHeight = std::ceil(kLineHeight * static_cast<float>(pixelSize)) + 2.0F * outlinePixels;
+  const float nominalHeight =
+      std::ceil(kLineHeight * static_cast<float>(pixelSize)) + 2.0F * static_cast<float>(outlinePixels);
   m_lines.emplace_back();
   for (const TextRun& run : runs) {
     std::string_view rest = run.text;

@@ -52,14 +52,16 @@ void UiSystem::SetTouchEnabled(GameObject& object, bool on) {
 }
 
 glm::vec2 UiSystem::ScreenSize() const {
-  if (Renderer* renderer = m_scene.FindService<Renderer>())
+  if (Renderer* renderer = m_scene.FindService<Renderer>()) {
     return glm::vec2(renderer->Backend().OutputSize());
+  }
   return m_screenSize;
 }
 
 void UiSystem::Register(Canvas& canvas) {
-  if (std::find(m_canvases.begin(), m_canvases.end(), &canvas) == m_canvases.end())
+  if (std::find(m_canvases.begin(), m_canvases.end(), &canvas) == m_canvases.end()) {
     m_canvases.push_back(&canvas);
+  }
 }
 
 void UiSystem::Unregister(Canvas& canvas) { std::erase(m_canvases, &canvas); }
@@ -99,8 +101,9 @@ UiBehaviour* UiSystem::FindHandler(const GameObject* object, HandlerKind kind) {
       if (behaviour == nullptr || !behaviour->Enabled()) continue;
       if (kind == HandlerKind::Press ? behaviour->HandlesPress() : behaviour->HandlesDrag()) return behaviour;
     }
-    if (const Canvas* canvas = node->GetComponent<Canvas>(); canvas != nullptr && canvas->IsRootCanvas())
+    if (const Canvas* canvas = node->GetComponent<Canvas>(); canvas != nullptr && canvas->IsRootCanvas()) {
       break;
+    }
   }
   return nullptr;
 }
@@ -176,8 +179,9 @@ void UiSystem::Began(int fingerId, glm::vec2 position) {
   UiBehaviour* press = pointer.press.Get();
   pointer.pressAccepted = press != nullptr && press->AcceptsPress();
   m_pointers.push_back(pointer);
-  if (pointer.pressAccepted)
+  if (pointer.pressAccepted) {
     press->OnPointerDown(PointerEvent{fingerId, position, position, glm::vec2(0.0F)});
+  }
 }
 
 void UiSystem::Moved(Pointer& pointer, glm::vec2 position, glm::vec2 delta) {
