@@ -504,7 +504,12 @@ void Builder::AddComponent(const pugi::xml_node& element, GameObject& object) {
     if (a.String("text", text)) {
       label.SetText(text);
     } else {
-      label.SetText(Trim(element.child_value()));
+      // Plain text and CDATA sections may alternate: "Lvl <![CDATA[<color=#FF0000>1</color>]]>".
+      std::string content;
+      for (const pugi::xml_node& part : element.children()) {
+        if (part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata) content += part.value();
+      }
+      label.SetText(Trim(content));
     }
     int size = 0;
     if (a.Int("size", size)) label.SetFontSize(size);

@@ -26,7 +26,9 @@ constexpr const char* kHud = R"(<?xml version="1.0"?>
   <Object name="Top" anchor="stretchTop" size="0 100">
     <Image color="#10203080"/>
     <Object name="LevelText" anchor="stretch" inset="10">
-      <Text size="30" align="middleLeft" color="#FFFFFF">Lvl 1</Text>
+      <Text size="30" align="middleLeft" color="#FFFFFF">
+        Lvl <![CDATA[<color=#FFD700>1</color>]]>
+      </Text>
     </Object>
   </Object>
   <Object name="CollectButton" anchor="bottom" pos="0 40" size="200 80">
@@ -86,7 +88,7 @@ TEST_F(UiLayoutLoaderTest, BuildsTheTreeWithItsComponents) {
             (engine::ui::UiRect{{10, 870}, {530, 950}}));
   auto* level = root.FindChild("Top/LevelText")->GetComponent<engine::ui::Text>();
   ASSERT_NE(level, nullptr);
-  EXPECT_EQ(level->GetText(), "Lvl 1");
+  EXPECT_EQ(level->GetText(), "Lvl <color=#FFD700>1</color>") << "text and CDATA joined, ends trimmed";
   EXPECT_EQ(level->FontSize(), 30);
   EXPECT_EQ(level->Alignment(), engine::TextAnchor::MiddleLeft);
   EXPECT_EQ(root.FindChild("Top")->GetComponent<engine::ui::Image>()->Color(),
