@@ -118,8 +118,12 @@ void UiSystem::UpdateLayout() {
 }
 
 void UiSystem::BeginFrame(Scene& scene) {
+  // Drawing lays the canvases out itself; here only touches need it, so a frame without any
+  // (every headless frame but a tap's) costs nothing.
+  const Input* input = scene.FindService<Input>();
+  if (input == nullptr || (input->TouchCount() == 0 && m_pointers.empty())) return;
   UpdateLayout();
-  if (const Input* input = scene.FindService<Input>()) ProcessTouches(*input);
+  ProcessTouches(*input);
 }
 
 void UiSystem::ProcessTouches(const Input& input) {

@@ -28,8 +28,8 @@ class UiBehaviour;
 // every move-in and move-out reads. Add it to the scene after the Input service (it reads
 // the touches of the frame in BeginFrame) and after the Renderer, if there is one.
 //
-// Each frame, before any Update: the layout of every canvas is brought up to date, then every
-// touch goes to the topmost canvas whose touch hit-testing is on and that has a graphic under
+// Each frame with touches, before any Update: the layout of every canvas is brought up to date
+// (drawing does the same for itself), then every touch goes to the topmost canvas whose touch hit-testing is on and that has a graphic under
 // the finger. The topmost graphic there (the last drawn) takes the touch, and the first
 // behaviour on the way up from it that handles presses receives the press. A click follows
 // when the finger lifts over that same behaviour without having dragged; moving further than
