@@ -8,6 +8,7 @@
 #include "content/FieldPrefabs.h"
 #include "content/GameSetup.h"
 #include "content/HudLayout.h"
+#include "content/ScreenSprites.h"
 #include "content/SoundBank.h"
 #include "core/DataManager.h"
 #include "core/GameManager.h"
@@ -39,6 +40,7 @@
 #include "platform/Haptics.h"
 #include "platform/RewardedVideo.h"
 #include "platform/RewardedVideoDesktop.h"
+#include "screens/CanvasManager.h"
 #include "screens/InGameCanvas.h"
 #include "services/AdmobManager.h"
 #include "services/SoundManager.h"
@@ -160,6 +162,7 @@ void BuildGameScene(engine::Scene& scene) {
   CreateFieldWalls(scene);
 
   // Built inactive and woken at once, so every reference is wired before the first Awake.
+  RegisterScreenSprites(scene);
   InGameCanvas& inGame = AddInGameCanvas(scene);
   engine::GameObject& root = scene.CreateObject("GameManager");
   root.SetActive(false);
@@ -169,6 +172,8 @@ void BuildGameScene(engine::Scene& scene) {
   for (std::size_t i = 0; i < clips.size() && i < kSoundNames.size(); ++i) {
     sound.clips[std::string(kSoundNames[i])] = clips[i];
   }
+  auto& canvases = root.AddComponent<CanvasManager>();
+  canvases.InGameCanvas = &inGame;
   auto& economy = root.AddComponent<EconomyManager>();
   auto& admob = root.AddComponent<AdmobManager>();
   auto& gems = root.AddComponent<GemManager>();
@@ -185,6 +190,7 @@ void BuildGameScene(engine::Scene& scene) {
   game.soundManager = &sound;
   game.economyManager = &economy;
   game.gemManager = &gems;
+  game.canvasManager = &canvases;
   game.admobManager = &admob;
   game.colorChanger = &colors;
   game.hsvColorChanger = &hsv;
@@ -199,9 +205,7 @@ void BuildGameScene(engine::Scene& scene) {
   economy.onBallBought = [&balls](int id) { balls.SpawnBall(id); };
   economy.onBallUpgraded = [&balls](int id) { balls.UpgradeBall(id); };
   economy.onBallsPanelChanged = [&inGame] { inGame.UpdateBallsPanel(); };
-  game.showCanvasWhenReady = [&inGame](std::string_view name) {
-    if (name == "InGameCanvas") inGame.Show();
-  };
+  game.showCanvasWhenReady = [&canvases](std::string_view name) { canvases.ShowCanvasWhenReady(name); };
   walls.onLevelProgressChanged = [&inGame] { inGame.UpdateLevelPertentage(); };
   walls.isBoosterPanelOpenned = [&inGame] { return inGame.IsBoosterPanelOpenned(); };
   gems.onPlaySound = playSound;
