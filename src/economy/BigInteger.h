@@ -333,7 +333,7 @@ class BigInteger {
   std::uint32_t m_size = 0;
   std::uint32_t m_capacity = 0;
   bool m_negative = false;
-  Limb m_inline[kInlineLimbs];
+  Limb m_inline[kInlineLimbs]{};  // zeroed: copies and GCC's uninitialised-read analysis stay simple
   std::unique_ptr<Limb[]> m_heap;
 };
 

@@ -26,6 +26,7 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open(Log& log, const
   const int channels = Mix_AllocateChannels(std::max(1, options.channels));
   backend->m_channelVoice.assign(static_cast<std::size_t>(channels), kNoVoice);
   backend->m_channelVolume.assign(static_cast<std::size_t>(channels), 0.0F);
+  backend->m_held.assign(static_cast<std::size_t>(channels), std::nullopt);
   Uint16 format = 0;
   Mix_QuerySpec(&backend->m_frequency, &format, &backend->m_deviceChannels);
   log.Infof("Audio: {} at {} Hz, {} speaker channels, {} voices", SDL_GetCurrentAudioDriver(),
@@ -65,7 +66,7 @@ int SdlMixerAudioBackend::ChannelOf(VoiceId voice) const {
 
 int SdlMixerAudioBackend::FreeChannel() const {
   for (int channel = 0; channel < Channels(); ++channel) {
-    if (Mix_Playing(channel) == 0) return channel;
+    if (Mix_Playing(channel) == 0 && !m_held[static_cast<std::size_t>(channel)]) return channel;
   }
   return -1;
 }
@@ -86,17 +87,13 @@ VoiceId SdlMixerAudioBackend::Start(const AudioClipPtr& clip, float volume, bool
   const auto slot = static_cast<std::size_t>(channel);
   m_channelVolume[slot] = volume;
   if (m_paused) {
-    Mix_Volume(channel, 0);
+    m_held[slot] = Held{chunk, loop};
   } else {
     ApplyVolume(channel);
-  }
-  if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-    m_log.Warnf("Audio clip '{}' did not start: {}", clip->Name(), Mix_GetError());
-    return kNoVoice;
-  }
-  if (m_paused) {
-    Mix_Pause(channel);
-    ApplyVolume(channel);
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+      m_log.Warnf("Audio clip '{}' did not start: {}", clip->Name(), Mix_GetError());
+      return kNoVoice;
+    }
   }
   m_channelVoice[slot] = m_nextId++;
   return m_channelVoice[slot];
@@ -106,11 +103,13 @@ void SdlMixerAudioBackend::Stop(VoiceId voice) {
   const int channel = ChannelOf(voice);
   if (channel < 0) return;
   Mix_HaltChannel(channel);
+  m_held[static_cast<std::size_t>(channel)].reset();
   m_channelVoice[static_cast<std::size_t>(channel)] = kNoVoice;
 }
 
 void SdlMixerAudioBackend::StopAll() {
   Mix_HaltChannel(-1);
+  std::ranges::fill(m_held, std::nullopt);
   std::ranges::fill(m_channelVoice, kNoVoice);
 }
 
@@ -123,7 +122,7 @@ void SdlMixerAudioBackend::SetVolume(VoiceId voice, float volume) {
 
 bool SdlMixerAudioBackend::IsPlaying(VoiceId voice) const {
   const int channel = ChannelOf(voice);
-  return channel >= 0 && Mix_Playing(channel) != 0;
+  return channel >= 0 && (m_held[static_cast<std::size_t>(channel)] || Mix_Playing(channel) != 0);
 }
 
 void SdlMixerAudioBackend::SetMasterVolume(float volume) {
@@ -138,6 +137,16 @@ void SdlMixerAudioBackend::SetPaused(bool paused) {
     Mix_Pause(-1);
   } else {
     Mix_Resume(-1);
+    for (std::size_t slot = 0; slot < m_held.size(); ++slot) {
+      if (!m_held[slot]) continue;
+      const int channel = static_cast<int>(slot);
+      ApplyVolume(channel);
+      if (Mix_PlayChannel(channel, m_held[slot]->chunk, m_held[slot]->loop ? -1 : 0) < 0) {
+        m_log.Warnf("A held sound did not start: {}", Mix_GetError());
+        m_channelVoice[slot] = kNoVoice;
+      }
+      m_held[slot].reset();
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -70,6 +71,13 @@ class SdlMixerAudioBackend final : public AudioBackend {
   VoiceId m_nextId = 1;
   std::vector<VoiceId> m_channelVoice;  // the voice each channel last started
   std::vector<float> m_channelVolume;
+  // A sound started while paused is held here, on its channel, and begins at the resume: started
+  // and paused at once, a short clip could be mixed to its end in between.
+  struct Held {
+    Mix_Chunk* chunk = nullptr;
+    bool loop = false;
+  };
+  std::vector<std::optional<Held>> m_held;
   std::unordered_map<const AudioClip*, Cached> m_chunks;
 };
 
