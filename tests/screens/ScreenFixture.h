@@ -44,7 +44,7 @@ class ScreenFixture : public testing_support::GameFixture {
   ScreenFixture() {
     input = &scene->AddService(std::make_unique<engine::Input>());
     auto null = std::make_unique<engine::NullRenderBackend>(
-        engine::NullRenderBackend::Options{.outputSize = glm::ivec2(540, 960), .buildFrames = true});
+        engine::NullRenderBackend::Options{.outputSize = glm::ivec2(540, 960), .buildFrames = false});
     backend = null.get();
     renderer = &scene->AddService(std::make_unique<engine::Renderer>(log, std::move(null)));
     engine::GameObject& eye = scene->CreateObject("Main Camera");

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/render/Image.h"
+
+namespace engine {
+class Renderer;
+class Scene;
+}  // namespace engine
+namespace engine::ui {
+class UiSystem;
+}
+
+namespace brikora {
+
+// Adds the screens' sprites to the UI, drawn once at start at twice the reference size:
+// - buttons "greenButton", "blueButton", "orangeButton", "redButton", "greyButton", rounded with
+//   a vertical gradient, a top gloss and a darker lip along the bottom, sliced to any size from
+//   about 40 x 40 units up; each has a "<name>Pressed" twin (pushed in, darker) for sprite swaps;
+// - "windowPanel", the sliced rounded window of a dialog, and "headerBar", its title band;
+// - "coin", "videoIcon" (a camera with a play sign, cut out to show the button under it), "glow"
+//   (a soft white halo to tint) and "confetti" (a small white chip for particles to tint).
+void RegisterScreenSprites(engine::ui::UiSystem& ui, engine::Renderer& renderer);
+// The same with the scene's UiSystem and Renderer; logs and does nothing without them.
+void RegisterScreenSprites(engine::Scene& scene);
+
+// The pictures behind the sprites, for tests and tools. Unknown names give an empty image.
+engine::Image DrawScreenSprite(std::string_view name);
+
+}  // namespace brikora

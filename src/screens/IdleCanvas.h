@@ -1,0 +1,97 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "economy/BigInteger.h"
+#include "engine/render/ParticleSystem.h"
+#include "screens/BaseCanvas.h"
+
+namespace engine {
+class Scene;
+}
+namespace engine::ui {
+class Button;
+class Text;
+}  // namespace engine::ui
+
+namespace brikora {
+
+class FadeControl;
+
+// Offers the money earned while the game was closed: counts the amount up with confetti, then
+// lets the player take it once, or twice over by watching a rewarded video. Either way the money
+// goes to the collectible pool. Hidden from its first frame.
+//
+// The rewarded video is GameManager::Current->admobManager's. The two hooks below stand in for it
+// where set (tests, or a scene without the ads manager).
+class IdleCanvas : public BaseCanvas {
+ public:
+  static constexpr float kCountStepSeconds = 0.02F;
+  static constexpr float kCountSeconds = 1.75F;
+  static constexpr double kCountStartDelay = 0.4;
+  static constexpr int kCountUpThreshold = 100;
+  static constexpr double kOrganizePeriod = 0.1;
+  static constexpr float kFadeInSeconds = 0.5F;
+  static constexpr float kFadeOutSeconds = 0.75F;
+
+  FadeControl* darkPanelFade = nullptr;
+  // The confetti; particle systems on the objects below it play along.
+  engine::ParticleSystem* konfetiParticle = nullptr;
+  engine::ui::Text* amountText = nullptr;
+  engine::ui::Button* takeButton = nullptr;
+  engine::ui::Button* takeX2Button = nullptr;
+
+  // The screen is showing; touches do not reach the bricks and the HUD counts no idle money.
+  bool isOpen = false;
+  // The count-up has ended; the take buttons act only then.
+  bool isAnimDone = false;
+
+  // When set, used instead of the ads manager: a rewarded video is ready / play one paying
+  // IdleX2Multiplier (its reward must call EconomyManager::TakeIdleMoney(2)).
+  std::function<bool()> isIncentivizedAdAvailable;
+  std::function<void()> playIdleX2Ad;
+
+  // Wires the references left empty from the children named as in assets/ui/IdleCanvas.xml.
+  void Awake() override;
+  // Sets the amount to "0" and hides the screen.
+  void Start() override;
+
+  // Opens the screen: backdrop fade-in, confetti, move-in, the count-up, and the doubling
+  // button's availability every 0.1 s while it shows.
+  void Show() override;
+  // Closes it: backdrop fade-out, confetti stopped, move-out.
+  void Hide() override;
+
+  // 1 takes the idle money; 2 plays a rewarded video whose reward takes it twice. Ignored
+  // during the count-up. Hides the screen either way.
+  void TakeButton_Click(int multiplier);
+  // Makes the doubling button interactable exactly while a rewarded video is ready.
+  void OrganizeButtons();
+
+  // The count-up: steps of seconds / stepSize (truncated), each adding IdleMoney / steps.
+  engine::Routine IncreaseIdleAmountText(float stepSize, float seconds);
+
+ private:
+  bool AdAvailable() const;
+  void PlaySound(const char* name, float volume) const;
+  void PlayConfetti();
+  void StopConfetti();
+  void SetAmount(const std::string& text);
+
+  // Height of the confetti's burst, as a share of the screen from the bottom.
+  static constexpr float kConfettiHeight = 0.62F;
+  struct Confetti {
+    engine::ParticleSystem* system = nullptr;
+    engine::ParticleSystem::Settings look;  // sizes and speeds in canvas units
+  };
+  std::vector<Confetti> m_confetti;
+};
+
+// Builds the idle-earnings screen from its layout file (assets/ui/IdleCanvas.xml unless told),
+// with its backdrop fade and confetti, under `parent` if given.
+IdleCanvas& LoadIdleCanvas(engine::Scene& scene, engine::GameObject* parent = nullptr,
+                           const std::string& layoutPath = {});
+
+}  // namespace brikora

@@ -1,0 +1,157 @@
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "content/ScreenSprites.h"
+#include "core/DataManager.h"
+#include "core/GameManager.h"
+#include "economy/EconomyManager.h"
+#include "engine/app/Window.h"
+#include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/MemoryPrefStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GradientBackground.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UiSystem.h"
+#include "platform/Clock.h"
+#include "screens/IdleCanvas.h"
+#include "support/TempDir.h"
+#include "support/XvfbSession.h"
+
+namespace {
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    ::setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (m_old) {
+      ::setenv(m_name.c_str(), m_old->c_str(), 1);
+    } else {
+      ::unsetenv(m_name.c_str());
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string m_name;
+  std::optional<std::string> m_old;
+};
+
+struct Rgb {
+  int r = 0;
+  int g = 0;
+  int b = 0;
+};
+
+Rgb PixelAt(SDL_Surface* surface, int x, int y) {
+  Uint32 value = 0;
+  const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+  const int bytes = surface->format->BytesPerPixel;
+  SDL_memcpy(&value, row + x * bytes, static_cast<std::size_t>(bytes));
+  Uint8 r = 0;
+  Uint8 g = 0;
+  Uint8 b = 0;
+  SDL_GetRGB(value, surface->format, &r, &g, &b);
+  return {r, g, b};
+}
+
+// The idle screen drawn for real in a window on an X server, over the game's gradient: once
+// while it counts up with confetti in the air and once at rest. Set BRIKORA_SCREENSHOT_DIR to
+// keep the pictures.
+TEST(IdleCanvasScreenshotTest, TheWindowAmountAndButtonsReachThePng) {
+  testing_support::XvfbSession xvfb;
+  if (!xvfb.Ok()) GTEST_SKIP() << "No X server to open a window on: " << xvfb.Error();
+  ScopedEnv video("SDL_VIDEODRIVER", "x11");
+  ScopedEnv sound("SDL_AUDIODRIVER", "dummy");
+  engine::Log log(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = true});
+  testing_support::TempDir temp;
+  const char* keep = std::getenv("BRIKORA_SCREENSHOT_DIR");
+  const std::string dir = keep != nullptr ? std::string(keep) : temp.Path().string();
+  const std::string counting = dir + "/idle-counting.png";
+  const std::string done = dir + "/idle-done.png";
+
+  bool saved = false;
+  {
+    engine::Scene scene(log);
+    engine::Window::Options options;
+    options.title = "Brikora idle screen test";
+    options.resizable = false;
+    std::unique_ptr<engine::Window> owned = engine::Window::Open(options, log);
+    ASSERT_NE(owned, nullptr) << "window: " << (log.Captured().empty() ? "" : log.Captured().back());
+    engine::Window& window = *owned;
+    scene.AddService(std::move(owned));
+    scene.AddService<platform::Clock>(std::make_unique<platform::SystemClock>());
+    auto& store = scene.AddService<engine::PrefStore>(std::make_unique<engine::MemoryPrefStore>());
+    scene.AddService(std::make_unique<engine::Input>());
+    auto& renderer = scene.AddService(
+        std::make_unique<engine::Renderer>(log, std::make_unique<engine::SdlRenderBackend>(window, log)));
+    scene.AddService(std::make_unique<engine::ui::UiSystem>(scene));
+    engine::Audio::AddNull(scene);
+
+    engine::GameObject& eye = scene.CreateObject("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.GetTransform().SetPosition({0.0F, 0.0F, -10.0F});
+    eye.AddComponent<engine::Camera>().SetOrthographicSize(18.0F);
+    auto sky = std::make_shared<engine::Material>("Background");
+    sky->SetColor(engine::GradientBackground::kTopColor, glm::vec4(0.20F, 0.24F, 0.55F, 1.0F));
+    sky->SetColor(engine::GradientBackground::kBottomColor, glm::vec4(0.55F, 0.20F, 0.50F, 1.0F));
+    scene.CreateObject("Background").AddComponent<engine::GradientBackground>(sky);
+
+    engine::GameObject& root = scene.CreateObject("GameManager");
+    root.SetActive(false);
+    auto& data = root.AddComponent<brikora::DataManager>(store);
+    auto& economy = root.AddComponent<brikora::EconomyManager>();
+    auto& game = root.AddComponent<brikora::GameManager>();
+    game.dataManager = &data;
+    game.economyManager = &economy;
+    root.SetActive(true);
+
+    brikora::RegisterScreenSprites(scene);
+    brikora::IdleCanvas& idle = brikora::LoadIdleCanvas(scene);
+    idle.isIncentivizedAdAvailable = [] { return true; };
+    scene.Frame(1.0 / 60.0);
+    economy.EcoPack().IdleMoney = brikora::BigInteger(1234567);
+    idle.Show();
+    for (int i = 0; i < 40; ++i) scene.Frame(1.0 / 60.0);
+    const bool first = renderer.Screenshot(counting);
+    for (int i = 0; i < 180; ++i) scene.Frame(1.0 / 60.0);
+    EXPECT_TRUE(idle.isAnimDone);
+    saved = first && renderer.Screenshot(done);
+    brikora::GameManager::Current = nullptr;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ASSERT_TRUE(saved) << (log.Captured().empty() ? "" : log.Captured().back());
+
+  SDL_Surface* shot = IMG_Load(done.c_str());
+  ASSERT_NE(shot, nullptr) << IMG_GetError();
+  ASSERT_EQ(shot->w, 540);
+  ASSERT_EQ(shot->h, 960);
+  // The window's navy body in the middle, the green doubling button and the blue take button
+  // near its bottom, a darkened view around it.
+  const Rgb body = PixelAt(shot, 60, 400);
+  EXPECT_GT(body.b, body.r + 30) << "navy window";
+  const Rgb green = PixelAt(shot, 130, 480 + 295 - 126 - 30);
+  EXPECT_GT(green.g, green.r + 40) << "green button";
+  EXPECT_GT(green.g, green.b + 40) << "green button";
+  const Rgb blue = PixelAt(shot, 270 - 100, 480 + 295 - 36 - 37);
+  EXPECT_GT(blue.b, blue.r + 60) << "blue button";
+  const Rgb outside = PixelAt(shot, 10, 10);
+  EXPECT_LT(outside.r + outside.g + outside.b, 120) << "the backdrop darkens the view";
+  SDL_FreeSurface(shot);
+}
+
+}  // namespace
