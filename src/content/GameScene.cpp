@@ -41,6 +41,7 @@
 #include "platform/RewardedVideo.h"
 #include "platform/RewardedVideoDesktop.h"
 #include "screens/CanvasManager.h"
+#include "screens/IdleCanvas.h"
 #include "screens/InGameCanvas.h"
 #include "services/AdmobManager.h"
 #include "services/SoundManager.h"
@@ -164,6 +165,7 @@ void BuildGameScene(engine::Scene& scene) {
   // Built inactive and woken at once, so every reference is wired before the first Awake.
   RegisterScreenSprites(scene);
   InGameCanvas& inGame = AddInGameCanvas(scene);
+  IdleCanvas& idle = LoadIdleCanvas(scene);
   engine::GameObject& root = scene.CreateObject("GameManager");
   root.SetActive(false);
   auto& data = root.AddComponent<DataManager>(scene.Service<engine::PrefStore>());
@@ -174,6 +176,7 @@ void BuildGameScene(engine::Scene& scene) {
   }
   auto& canvases = root.AddComponent<CanvasManager>();
   canvases.InGameCanvas = &inGame;
+  canvases.IdleCanvas = &idle;
   auto& economy = root.AddComponent<EconomyManager>();
   auto& admob = root.AddComponent<AdmobManager>();
   auto& gems = root.AddComponent<GemManager>();
@@ -184,7 +187,8 @@ void BuildGameScene(engine::Scene& scene) {
   walls.wallPrefab = MakeBrickPrefab();
   auto& balls = root.AddComponent<HitBallManager>();
   balls.hitBallPrefab = MakeHitBallPrefab();
-  root.AddComponent<Tapper>();
+  root.AddComponent<Tapper>().isIdleScreenOpen = [&idle] { return idle.isOpen; };
+  inGame.isIdleCanvasOpen = [&idle] { return idle.isOpen; };
   auto& game = root.AddComponent<GameManager>();
   game.dataManager = &data;
   game.soundManager = &sound;
