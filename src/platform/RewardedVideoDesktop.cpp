@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UiSystem.h"
 #include "platform/RewardedVideoOverlay.h"
 
 namespace platform {
@@ -49,6 +50,8 @@ void DesktopRewardedVideoProvider::ShowRewardedVideo() {
   m_loading = false;
   engine::GameObject& object = m_scene.CreateObject(kOverlayObjectName);
   m_overlay = &object.AddComponent<RewardedVideoOverlay>(*this, m_options.clipSeconds);
+  // The clip covers the screens: their buttons must not take the taps meant for it.
+  if (auto* ui = m_scene.FindService<engine::ui::UiSystem>()) ui->SetTouchesBlocked(true);
   if (m_options.pauseGameWhileShowing) {
     engine::Time& time = m_scene.GetTime();
     m_timeScaleBefore = time.TimeScale();
@@ -67,6 +70,7 @@ void DesktopRewardedVideoProvider::OnOverlayFinished(bool watched) {
 }
 
 void DesktopRewardedVideoProvider::ResumeGame() {
+  if (auto* ui = m_scene.FindService<engine::ui::UiSystem>()) ui->SetTouchesBlocked(false);
   if (!m_pausedGame) return;
   m_pausedGame = false;
   engine::Time& time = m_scene.GetTime();

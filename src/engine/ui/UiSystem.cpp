@@ -117,7 +117,13 @@ void UiSystem::UpdateLayout() {
   for (const Canvas* canvas : canvases) canvas->RebuildLayout();
 }
 
+void UiSystem::SetTouchesBlocked(bool blocked) {
+  if (blocked && !m_touchesBlocked) CancelTouches();
+  m_touchesBlocked = blocked;
+}
+
 void UiSystem::BeginFrame(Scene& scene) {
+  if (m_touchesBlocked) return;
   // Drawing lays the canvases out itself; here only touches need it, so a frame without any
   // (every headless frame but a tap's) costs nothing.
   const Input* input = scene.FindService<Input>();

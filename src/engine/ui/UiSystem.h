@@ -29,12 +29,11 @@ class UiBehaviour;
 // the touches of the frame in BeginFrame) and after the Renderer, if there is one.
 //
 // Each frame with touches, before any Update: the layout of every canvas is brought up to date
-// (drawing does the same for itself), then every touch goes to the topmost canvas whose touch hit-testing is on and that has a graphic under
-// the finger. The topmost graphic there (the last drawn) takes the touch, and the first
-// behaviour on the way up from it that handles presses receives the press. A click follows
-// when the finger lifts over that same behaviour without having dragged; moving further than
-// the drag threshold hands the touch to the first behaviour up that handles drags (a scroll
-// view) and cancels the press.
+// (drawing does the same for itself), then every touch goes to the topmost canvas whose touch hit-testing is
+// on and that has a graphic under the finger. The topmost graphic there (the last drawn) takes the touch, and
+// the first behaviour on the way up from it that handles presses receives the press. A click follows when the
+// finger lifts over that same behaviour without having dragged; moving further than the drag threshold hands
+// the touch to the first behaviour up that handles drags (a scroll view) and cancels the press.
 class UiSystem : public SceneSystem {
  public:
   static constexpr float kDefaultAnimationSpeed = 4.0F;
@@ -67,6 +66,10 @@ class UiSystem : public SceneSystem {
   glm::vec2 ScreenSize() const;
   void SetScreenSize(glm::vec2 size) { m_screenSize = size; }
 
+  // While blocked no touch reaches any canvas (a full-screen overlay drawn outside the UI is up);
+  // touches in progress are cancelled.
+  bool TouchesBlocked() const { return m_touchesBlocked; }
+  void SetTouchesBlocked(bool blocked);
   float DragThreshold() const { return m_dragThreshold; }
   void SetDragThreshold(float pixels) { m_dragThreshold = pixels; }
 
@@ -127,6 +130,7 @@ class UiSystem : public SceneSystem {
   float m_dragThreshold = kDefaultDragThreshold;
   std::vector<Canvas*> m_canvases;
   std::vector<Pointer> m_pointers;
+  bool m_touchesBlocked = false;
   bool m_processing = false;       // inside ProcessTouches: the pointer list must not change
   bool m_cancelRequested = false;  // CancelTouches called meanwhile
   std::map<std::string, Sprite, std::less<>> m_sprites;

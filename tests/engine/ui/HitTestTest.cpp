@@ -186,3 +186,20 @@ TEST_F(UiHitTestTest, TouchesFollowTheWindowScale) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiHitTestTest, BlockedTouchesReachNoCanvas) {
+  engine::GameObject& canvas = MakeCanvas("Screen", 0);
+  int clicks = 0;
+  MakeButton(canvas, "Button", {100, 100}, {300, 300}, clicks);
+  auto& system = scene->Service<engine::ui::UiSystem>();
+  system.SetTouchesBlocked(true);
+  Tap({200, 200});
+  EXPECT_EQ(clicks, 0) << "an overlay outside the UI is up";
+  system.SetTouchesBlocked(false);
+  Tap({200, 200});
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
