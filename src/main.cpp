@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     return status;
   }
 
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (!engine::Window::InitVideo()) {
     log.Errorf("Cannot start SDL: {}", SDL_GetError());
     return 1;
   }

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "engine/app/AppControl.h"
+#include "engine/app/LeakCheck.h"
 #include "engine/app/SdlEventListener.h"
 #include "engine/app/Window.h"
 #include "engine/log/Log.h"
@@ -19,6 +20,12 @@ namespace {
 constexpr double kMaxFrameSeconds = 0.1;
 
 void Quit(Scene& scene) { scene.SendApplicationQuit(); }
+
+// SDL's event pump feeds system services (the message bus) that keep caches for good.
+bool PollEvent(SDL_Event& event) {
+  const IgnoreLeaksInScope ignoreSystemCaches;
+  return SDL_PollEvent(&event) != 0;
+}
 
 }  // namespace
 
@@ -48,7 +55,7 @@ int RunWindowed(Scene& scene, Window& window, double seconds) {
   bool paused = false;
   while (true) {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    while (PollEvent(event)) {
       for (SdlEventListener* listener : window.Listeners()) listener->OnSdlEvent(event);
       if (event.type == SDL_QUIT) {
         Quit(scene);

@@ -4,12 +4,18 @@
 
 #include <SDL.h>
 
+#include "engine/app/LeakCheck.h"
 #include "engine/log/Log.h"
 
 namespace engine {
 
+bool Window::InitVideo() {
+  const IgnoreLeaksInScope ignoreSystemCaches;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 std::unique_ptr<Window> Window::Open(const Options& options, Log& log) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !InitVideo()) {
     log.Errorf("Cannot start video: {}", SDL_GetError());
     return nullptr;
   }
@@ -24,12 +30,15 @@ std::unique_ptr<Window> Window::Open(const Options& options, Log& log) {
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   std::unique_ptr<Window> window(new Window());
+  const IgnoreLeaksInScope ignoreSystemCaches;
   window->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       options.width, options.height, flags);
   if (window->m_window == nullptr) {
     log.Errorf("Cannot open the window: {}", SDL_GetError());
     return nullptr;
   }
+  // No text is typed into the game: leave the input method (and its message bus) alone.
+  SDL_StopTextInput();
   window->m_renderer = SDL_CreateRenderer(window->m_window, -1, SDL_RENDERER_ACCELERATED);
   if (window->m_renderer == nullptr) {
     log.Warnf("No accelerated renderer ({}); drawing in software", SDL_GetError());

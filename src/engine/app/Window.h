@@ -28,6 +28,8 @@ class Window {
 
   // Null with a log line when no window can be opened.
   static std::unique_ptr<Window> Open(const Options& options, Log& log);
+  // Starts SDL's video (Open does it when needed). False with SDL's error set on failure.
+  static bool InitVideo();
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
