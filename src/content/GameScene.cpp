@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include <fmt/format.h>
 #include <glm/glm.hpp>
 
 #include "content/FieldPrefabs.h"
@@ -189,6 +190,10 @@ void BuildGameScene(engine::Scene& scene) {
   balls.hitBallPrefab = MakeHitBallPrefab();
   root.AddComponent<Tapper>().isIdleScreenOpen = [&idle] { return idle.isOpen; };
   inGame.isIdleCanvasOpen = [&idle] { return idle.isOpen; };
+  // A desktop has no store app to open; the link is what a phone would follow.
+  inGame.openRatePage = [&scene] {
+    scene.GetLog().Info(fmt::format("Open market://details?id={}", GameManager::GAME_IDENTIFIER));
+  };
   auto& game = root.AddComponent<GameManager>();
   game.dataManager = &data;
   game.soundManager = &sound;

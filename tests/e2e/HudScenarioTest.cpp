@@ -58,3 +58,29 @@ TEST(HudScenarioTest, BuyingThroughTheBallsTabSpawnsTheBall) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HudScenarioTest, AnAbsenceWithABallOffersItsIdleMoneyOnReturn) {
+  TempDir data;
+  // Ball 1 is worth 2 of idle money a second. The suspended app runs no frames; only the device
+  // clock moves on.
+  const GameRun run = RunGame(Args(data),
+                              "advance 1\nupgrade 1\nadvance 6\nbackground\nadvance 600\nforeground\n"
+                              "advance 0.2\ndump\nadvance 2.5\nclick TakeButton\nadvance 0.1\ndump\n",
+                              data);
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.dumps.size(), 2U);
+  const json& offered = run.dumps[0];
+  EXPECT_EQ(offered["idle"], "1200");
+  const auto& log = offered["log"];
+  EXPECT_NE(std::find(log.begin(), log.end(), "IdleCanvas"), log.end()) << "the idle screen was asked for";
+  const json& taken = run.dumps[1];
+  EXPECT_EQ(taken["idle"], "0");
+  EXPECT_EQ(std::stoll(taken["collectible"].get<std::string>()) -
+                std::stoll(offered["collectible"].get<std::string>()),
+            1200);
+  EXPECT_TRUE(Played(taken, "itemCollected"));
+}
+
+}  // namespace
