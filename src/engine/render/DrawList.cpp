@@ -57,12 +57,17 @@ void DrawList::EndItem() {
   assert(m_itemOpen && "BeginItem missing");
   m_itemOpen = false;
   if (m_open.quadCount == 0) return;
-  const std::size_t needed = static_cast<std::size_t>(m_open.quadCount) * 6U;
+  QuadIndices(m_open.quadCount);
+  m_items.push_back(m_open);
+}
+
+std::span<const int> DrawList::QuadIndices(std::size_t quads) {
+  const std::size_t needed = quads * 6U;
   while (m_quadIndices.size() < needed) {
     const int base = static_cast<int>(m_quadIndices.size() / 6U) * 4;
     for (const int i : {0, 1, 2, 2, 3, 0}) m_quadIndices.push_back(base + i);
   }
-  m_items.push_back(m_open);
+  return std::span<const int>(m_quadIndices).first(needed);
 }
 
 void DrawList::Sort() {

@@ -67,6 +67,8 @@ class DrawList {
   std::span<const int> IndicesOf(const Item& item) const {
     return std::span<const int>(m_quadIndices).first(item.quadCount * 6U);
   }
+  // Indices of `quads` quads laid out one after another, as in a batch of several items.
+  std::span<const int> QuadIndices(std::size_t quads);
   std::size_t CulledQuads() const { return m_culled; }
 
  private:

@@ -55,7 +55,9 @@ void NullRenderBackend::FillRect(const PixelBox& box, const glm::vec4& colour) {
   m_lastFillColour = colour;
 }
 
-void NullRenderBackend::SetClip(const PixelBox* /*box*/) {}
+void NullRenderBackend::SetClip(const PixelBox* box) {
+  m_clip = box != nullptr ? std::optional<PixelBox>(*box) : std::nullopt;
+}
 
 void NullRenderBackend::DrawGeometry(TextureHandle texture, std::span<const Vertex> vertices,
                                      std::span<const int> indices) {
@@ -70,11 +72,19 @@ void NullRenderBackend::DrawGeometry(TextureHandle texture, std::span<const Vert
             vertices.front().position,
             {vertices.front().r, vertices.front().g, vertices.front().b, vertices.front().a},
             {vertices.back().r, vertices.back().g, vertices.back().b, vertices.back().a}};
-  for (const Vertex& v : vertices) {
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    const Vertex& v = vertices[i];
     draw.min = glm::min(draw.min, v.position);
     draw.max = glm::max(draw.max, v.position);
+    if (i % 4U == 0U) {
+      draw.quads.push_back({{v.r, v.g, v.b, v.a}, v.position, v.position});
+    } else {
+      draw.quads.back().min = glm::min(draw.quads.back().min, v.position);
+      draw.quads.back().max = glm::max(draw.quads.back().max, v.position);
+    }
   }
-  m_draws.push_back(draw);
+  draw.clip = m_clip;
+  m_draws.push_back(std::move(draw));
 }
 
 bool NullRenderBackend::SaveScreenshot(const std::string& path, Log& log) {

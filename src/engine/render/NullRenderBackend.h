@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -60,6 +61,13 @@ class NullRenderBackend : public RenderBackend {
     glm::vec2 max{0.0F};
     glm::u8vec4 firstColour{0};
     glm::u8vec4 lastColour{0};
+    struct Quad {
+      glm::u8vec4 colour{0};  // of its first corner
+      glm::vec2 min{0.0F};    // bounds of its corners, output pixels
+      glm::vec2 max{0.0F};
+    };
+    std::vector<Quad> quads;       // every four vertices, in drawing order
+    std::optional<PixelBox> clip;  // the cut in force, if any
   };
   std::span<const Draw> LastFrameDraws() const { return m_lastDraws; }
   // The box the last FillRect before the draws covered, and its colour.
@@ -80,6 +88,7 @@ class NullRenderBackend : public RenderBackend {
   std::vector<Draw> m_lastDraws;
   PixelBox m_lastFill;
   glm::vec4 m_lastFillColour{0.0F};
+  std::optional<PixelBox> m_clip;
 };
 
 }  // namespace engine

@@ -67,7 +67,9 @@ class RenderBackend {
   virtual void FillRect(const PixelBox& box, const glm::vec4& colour) = 0;
   // Draws are cut to the box; null lifts the cut.
   virtual void SetClip(const PixelBox* box) = 0;
-  // Triangles by index; an invalid texture draws the vertex colours alone.
+  // Triangles by index; an invalid texture draws the vertex colours alone. The Renderer always
+  // sends quads: four corners each (top-left, top-right, bottom-right, bottom-left of the
+  // texture) with the indices 0 1 2, 2 3 0 repeated for every quad.
   virtual void DrawGeometry(TextureHandle texture, std::span<const Vertex> vertices,
                             std::span<const int> indices) = 0;
 

@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::array<int, 5> kSphereDiameters{24, 48, 96, 192, 384};
 constexpr int kSoftDotSize = 64;
+const glm::vec4 kBarColour(0.0F, 0.0F, 0.0F, 1.0F);
 
 }  // namespace
 
@@ -162,23 +163,28 @@ void Renderer::FitCameras() {
 bool Renderer::DrawFrame() {
   FitCameras();
   m_lastFrame = {};
-  m_backend->Clear(glm::vec4(0.0F, 0.0F, 0.0F, 1.0F));
+  const glm::ivec2 output = m_backend->OutputSize();
   Camera* camera = MainCamera();
   if (camera == nullptr) {
-    if (!m_warnedNoCamera) m_log.Warn("No camera in the scene: nothing is drawn");
+    m_backend->Clear(kBarColour);
+    if (!m_warnedNoCamera) m_log.Warn("No camera in the scene: only overlays are drawn");
     m_warnedNoCamera = true;
-    return false;
+  } else {
+    m_warnedNoCamera = false;
+    DrawWorld(*camera, output);
   }
-  m_warnedNoCamera = false;
+  DrawOverlays(output);
+  return camera != nullptr;
+}
 
-  const glm::ivec2 output = m_backend->OutputSize();
-  const Camera::PixelRect& rect = camera->GetPixelRect();
+void Renderer::DrawWorld(const Camera& camera, glm::ivec2 output) {
+  const Camera::PixelRect& rect = camera.GetPixelRect();
   DrawView view;
   view.box = PixelBox{static_cast<int>(std::lround(rect.x)),
                       static_cast<int>(std::lround(static_cast<float>(output.y) - rect.y - rect.height)),
                       static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
-  const glm::vec2 ppu = 1.0F / camera->UnitsPerPixel2();
-  const glm::vec3 eye = camera->GetTransform().Position();
+  const glm::vec2 ppu = 1.0F / camera.UnitsPerPixel2();
+  const glm::vec3 eye = camera.GetTransform().Position();
   view.pixelsPerUnit = ppu.y;
   view.scale = glm::vec2(ppu.x, -ppu.y);
   const glm::vec2 centre(rect.x + rect.width * 0.5F,
@@ -186,10 +192,10 @@ bool Renderer::DrawFrame() {
   view.offset = centre - glm::vec2(eye.x, eye.y) * view.scale;
 
   m_list.Reset(view);
-  const std::uint32_t mask = camera->CullingMask();
+  const std::uint32_t mask = camera.CullingMask();
   // Drawing must not enable or disable renderers; the list is stable here.
   for (RendererComponent* component : m_renderers) {
-    if (!component->IsActiveAndEnabled()) continue;
+    if (!component->IsActiveAndEnabled() || component->DrawsOverlay()) continue;
     const int layer = component->GetGameObject().Layer();
     if (layer >= 0 && layer < 32 && ((mask >> static_cast<unsigned>(layer)) & 1U) == 0U) continue;
     component->Draw(m_list, *this);
@@ -197,15 +203,57 @@ bool Renderer::DrawFrame() {
   }
   m_list.Sort();
 
-  m_backend->FillRect(view.box, camera->BackgroundColor());
-  m_backend->SetClip(&view.box);
-  for (const DrawList::Item& item : m_list.Items()) {
-    m_backend->DrawGeometry(item.texture, m_list.VerticesOf(item), m_list.IndicesOf(item));
+  // A view over the whole output is one clear; otherwise bars around it, then its background.
+  if (view.box.x <= 0 && view.box.y <= 0 && view.box.x + view.box.width >= output.x &&
+      view.box.y + view.box.height >= output.y) {
+    m_backend->Clear(camera.BackgroundColor());
+  } else {
+    m_backend->Clear(kBarColour);
+    m_backend->FillRect(view.box, camera.BackgroundColor());
   }
+  m_backend->SetClip(&view.box);
+  SubmitList();
   m_backend->SetClip(nullptr);
-  m_lastFrame.drawCalls = m_list.Items().size();
-  m_lastFrame.culledQuads = m_list.CulledQuads();
-  return true;
+}
+
+void Renderer::DrawOverlays(glm::ivec2 output) {
+  // Output pixels as they are: one unit a pixel, y up from the bottom edge.
+  DrawView view;
+  view.box = PixelBox{0, 0, output.x, output.y};
+  view.scale = glm::vec2(1.0F, -1.0F);
+  view.offset = glm::vec2(0.0F, static_cast<float>(output.y));
+  m_list.Reset(view);
+  for (RendererComponent* component : m_renderers) {
+    if (!component->IsActiveAndEnabled() || !component->DrawsOverlay()) continue;
+    component->Draw(m_list, *this);
+    ++m_lastFrame.renderers;
+  }
+  m_list.Sort();
+  SubmitList();
+}
+
+void Renderer::SubmitList() {
+  // Neighbours in the drawing order that share a texture go out as one call: the order of
+  // their quads stays the same, and per-call costs (large in GL drivers) are paid once.
+  const std::span<const DrawList::Item> items = m_list.Items();
+  for (std::size_t first = 0; first < items.size();) {
+    std::size_t end = first + 1;
+    while (end < items.size() && items[end].texture == items[first].texture) ++end;
+    if (end == first + 1) {
+      m_backend->DrawGeometry(items[first].texture, m_list.VerticesOf(items[first]),
+                              m_list.IndicesOf(items[first]));
+    } else {
+      m_batch.clear();
+      for (std::size_t i = first; i < end; ++i) {
+        const std::span<const Vertex> vertices = m_list.VerticesOf(items[i]);
+        m_batch.insert(m_batch.end(), vertices.begin(), vertices.end());
+      }
+      m_backend->DrawGeometry(items[first].texture, m_batch, m_list.QuadIndices(m_batch.size() / 4U));
+    }
+    ++m_lastFrame.drawCalls;
+    first = end;
+  }
+  m_lastFrame.culledQuads += m_list.CulledQuads();
 }
 
 void Renderer::Render(Scene& scene) {

@@ -22,7 +22,8 @@ class RendererComponent;
 class TextMesh;
 
 // The scene's drawing service. Render() draws every enabled renderer component on an active
-// object that the main camera sees, in depth order, then presents. Renderers and cameras list
+// object that the main camera sees, in depth order, cut to the camera's view; then the
+// overlays (RendererComponent::DrawsOverlay) over the whole output; then presents. Renderers and cameras list
 // themselves as they are enabled; those enabled before the Renderer was added are picked up at
 // its first frame.
 //
@@ -73,6 +74,7 @@ class Renderer : public SceneSystem {
 
   struct FrameStats {
     std::size_t renderers = 0;  // renderer components asked to draw
+    // Backend calls: neighbours in the drawing order that share a texture are drawn together.
     std::size_t drawCalls = 0;
     std::size_t culledQuads = 0;
   };
@@ -107,8 +109,13 @@ class Renderer : public SceneSystem {
   void UnregisterCamera(Camera& camera);
 
  private:
-  // Draws into the back buffer; false when there is no camera (the output is cleared only).
+  // Draws into the back buffer; false when there is no camera (the output is cleared and only
+  // the overlays are drawn).
   bool DrawFrame();
+  void DrawWorld(const Camera& camera, glm::ivec2 output);
+  void DrawOverlays(glm::ivec2 output);
+  // Sends the sorted list to the backend.
+  void SubmitList();
   void FitCameras();
   void Adopt(Scene& scene);
 
@@ -121,6 +128,7 @@ class Renderer : public SceneSystem {
   bool m_adopted = false;
   std::uint64_t m_nextRegistration = 1;
   DrawList m_list;
+  std::vector<Vertex> m_batch;  // items merged into one draw call; keeps its capacity
   std::array<SphereLevel, 5> m_spheres{};
   TextureHandle m_softDot;
   FrameStats m_lastFrame;

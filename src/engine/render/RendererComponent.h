@@ -16,8 +16,8 @@ class Renderer;
 // the scene's Renderer (the Renderer service must exist before the component wakes); disabled
 // or inactive, it is not drawn.
 //
-// Draw order: lower sorting order first; within one sorting order, by depth, far (larger z)
-// to near; then in the order the renderers were enabled.
+// Draw order: the world, then the overlays; within each, lower sorting order first; within one
+// sorting order, by depth, far (larger z) to near; then in the order the renderers were enabled.
 class RendererComponent : public Component {
  public:
   RendererComponent() = default;
@@ -42,6 +42,11 @@ class RendererComponent : public Component {
 
   // Appends this renderer's quads to the frame. Called only while active and enabled.
   virtual void Draw(DrawList& list, Renderer& renderer) = 0;
+
+  // An overlay draws in output pixels after the whole world, over the whole output: not cut to
+  // the main camera's view, left out of its culling mask, and drawn even with no camera. Asked
+  // every frame.
+  virtual bool DrawsOverlay() const { return false; }
 
  protected:
   // Ties between renderers of equal sorting order and depth follow this.

@@ -37,10 +37,12 @@ class RendererTest : public RenderFixture {
     return sprite;
   }
 
-  // The red channels of last frame's draws, in drawing order.
+  // The red channels of last frame's quads, in drawing order.
   std::vector<int> DrawnReds() const {
     std::vector<int> reds;
-    for (const auto& draw : backend->LastFrameDraws()) reds.push_back(draw.firstColour.r);
+    for (const auto& draw : backend->LastFrameDraws()) {
+      for (const auto& quad : draw.quads) reds.push_back(quad.colour.r);
+    }
     return reds;
   }
 };
@@ -58,6 +60,26 @@ TEST_F(RendererTest, DrawsBySortingOrderThenFarToNearThenEnableOrder) {
   b.GetTransform().SetPosition({0.0F, 0.0F, -1.0F});
   Frames(1);
   EXPECT_EQ(DrawnReds(), (std::vector<int>{30, 50, 20, 40, 10}));
+}
+
+TEST_F(RendererTest, NeighboursSharingATextureAreDrawnInOneCall) {
+  const engine::TextureHandle dot = renderer->CreateTexture(engine::Image(2, 2));
+  const engine::TextureHandle other = renderer->CreateTexture(engine::Image(2, 2));
+  AddSprite("a", 10, 4.0F).SetSprite(dot);
+  AddSprite("b", 20, 3.0F).SetSprite(dot);
+  AddSprite("c", 30, 2.0F).SetSprite(other);
+  AddSprite("d", 40, 1.0F).SetSprite(dot);
+  AddSprite("e", 50, 0.0F).SetSprite(dot);
+  Frames(1);
+  const auto draws = backend->LastFrameDraws();
+  ASSERT_EQ(draws.size(), 3U);
+  EXPECT_EQ(renderer->LastFrame().drawCalls, 3U);
+  EXPECT_EQ(draws[0].texture, dot);
+  EXPECT_EQ(draws[0].quads.size(), 2U);
+  EXPECT_EQ(draws[0].triangles, 4U);
+  EXPECT_EQ(draws[1].texture, other);
+  EXPECT_EQ(draws[2].texture, dot) << "a run broken by another texture is not joined across it";
+  EXPECT_EQ(DrawnReds(), (std::vector<int>{10, 20, 30, 40, 50}));
 }
 
 TEST_F(RendererTest, OnlyActiveEnabledVisibleRenderersDraw) {
@@ -136,7 +158,7 @@ TEST_F(RendererTest, GradientFillsTheViewBehindEverythingAndFollowsItsMaterial) 
   auto material = std::make_shared<Material>("Background");
   material->SetColor(engine::GradientBackground::kTopColor, Marked(200));
   material->SetColor(engine::GradientBackground::kBottomColor, Marked(100));
-  AddSprite("low order", 10, 0.0F, -1000);
+  AddSprite("low order", 10, 0.0F, -1000).SetSprite(renderer->CreateTexture(engine::Image(2, 2)));
   scene->CreateObject("Background").AddComponent<engine::GradientBackground>(material);
   Frames(1);
   ASSERT_EQ(DrawnReds(), (std::vector<int>{200, 10}));

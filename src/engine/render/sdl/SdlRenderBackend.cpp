@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -72,6 +74,25 @@ std::vector<std::filesystem::path> InstalledFontRoots() {
   return roots;
 }
 
+// Four corners per quad (top-left, top-right, bottom-right, bottom-left) and the shared index
+// layout: what the Renderer always sends.
+bool IsQuadLayout(std::span<const Vertex> vertices, std::span<const int> indices) {
+  static constexpr std::array<int, 6> kFirstQuad{0, 1, 2, 2, 3, 0};
+  return !vertices.empty() && vertices.size() % 4U == 0U && indices.size() == vertices.size() / 4U * 6U &&
+         std::equal(kFirstQuad.begin(), kFirstQuad.end(), indices.begin());
+}
+
+// An opaque axis-aligned rectangle, one colour along its top edge and one along its bottom.
+bool IsUprightVerticalBlend(std::span<const Vertex> c) {
+  const auto sameColour = [](const Vertex& a, const Vertex& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+  };
+  return c[0].a == 255 && c[3].a == 255 && sameColour(c[0], c[1]) && sameColour(c[3], c[2]) &&
+         c[0].position.y == c[1].position.y && c[2].position.y == c[3].position.y &&
+         c[0].position.x == c[3].position.x && c[1].position.x == c[2].position.x &&
+         c[0].position.x < c[1].position.x && c[0].position.y < c[3].position.y;
+}
+
 }  // namespace
 
 SdlRenderBackend::SdlRenderBackend(Window& window, Log& log) : SdlRenderBackend(window.Renderer(), log) {}
@@ -85,7 +106,11 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, Log& log) : m_log(log
 #ifdef BRIKORA_ASSET_DIR
   m_fontDirectories.emplace_back(std::string(BRIKORA_ASSET_DIR) + "/fonts");
 #endif
-  if (m_renderer != nullptr) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+  if (m_renderer != nullptr) {
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    m_software = SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  }
 }
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateOffscreen(glm::ivec2 size, Log& log) {
@@ -270,7 +295,9 @@ void SdlRenderBackend::Clear(const glm::vec4& colour) {
 void SdlRenderBackend::FillRect(const PixelBox& box, const glm::vec4& colour) {
   const SDL_Rect rect{box.x, box.y, box.width, box.height};
   SetDrawColour(m_renderer, colour);
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
   SDL_RenderFillRect(m_renderer, &rect);
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderBackend::SetClip(const PixelBox* box) {
@@ -290,8 +317,66 @@ void SdlRenderBackend::DrawGeometry(TextureHandle texture, std::span<const Verte
     if (found == nullptr) return;
     sdlTexture = *found;
   }
-  SDL_RenderGeometry(m_renderer, sdlTexture, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
+  if (!m_software || sdlTexture != nullptr || !IsQuadLayout(vertices, indices)) {
+    DrawTriangles(sdlTexture, vertices, indices);
+    return;
+  }
+  // SDL's software triangles blend colours pixel by pixel: milliseconds for a full-screen
+  // gradient. Upright opaque blends are filled as bands of rows instead; the rest stay
+  // triangles, in order.
+  const std::size_t quads = vertices.size() / 4U;
+  std::size_t run = 0;
+  for (std::size_t q = 0; q < quads; ++q) {
+    const std::span<const Vertex> corners = vertices.subspan(q * 4U, 4U);
+    if (!IsUprightVerticalBlend(corners)) continue;
+    DrawTriangles(nullptr, vertices.subspan(run * 4U, (q - run) * 4U), indices.first((q - run) * 6U));
+    FillVerticalBlend(corners);
+    run = q + 1;
+  }
+  DrawTriangles(nullptr, vertices.subspan(run * 4U), indices.first((quads - run) * 6U));
+}
+
+void SdlRenderBackend::DrawTriangles(SDL_Texture* texture, std::span<const Vertex> vertices,
+                                     std::span<const int> indices) {
+  if (vertices.empty() || indices.empty()) return;
+  // Opaque colour alone (a background) needs no blending: a software rasteriser saves a read
+  // of every pixel it covers.
+  const bool opaque = texture == nullptr && std::all_of(vertices.begin(), vertices.end(),
+                                                        [](const Vertex& v) { return v.a == 255; });
+  if (opaque) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+  SDL_RenderGeometry(m_renderer, texture, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
                      static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
+  if (opaque) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderBackend::FillVerticalBlend(std::span<const Vertex> corners) {
+  const Vertex& top = corners[0];
+  const Vertex& bottom = corners[3];
+  const float height = bottom.position.y - top.position.y;
+  const int firstRow = static_cast<int>(std::lround(top.position.y));
+  const int endRow = static_cast<int>(std::lround(bottom.position.y));
+  const auto colourOfRow = [&](int row) {
+    const float t = std::clamp((static_cast<float>(row) + 0.5F - top.position.y) / height, 0.0F, 1.0F);
+    const auto mix = [t](std::uint8_t a, std::uint8_t b) {
+      return static_cast<std::uint32_t>(std::lround(static_cast<float>(a) + (static_cast<float>(b) - a) * t));
+    };
+    return (mix(top.r, bottom.r) << 16U) | (mix(top.g, bottom.g) << 8U) | mix(top.b, bottom.b);
+  };
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+  int bandStart = firstRow;
+  std::uint32_t bandColour = colourOfRow(firstRow);
+  for (int row = firstRow + 1; row <= endRow; ++row) {
+    const std::uint32_t colour = row < endRow ? colourOfRow(row) : ~0U;
+    if (colour == bandColour) continue;
+    SDL_SetRenderDrawColor(m_renderer, static_cast<Uint8>(bandColour >> 16U),
+                           static_cast<Uint8>(bandColour >> 8U), static_cast<Uint8>(bandColour), 255);
+    const SDL_FRect band{top.position.x, static_cast<float>(bandStart),
+                         corners[1].position.x - top.position.x, static_cast<float>(row - bandStart)};
+    SDL_RenderFillRectF(m_renderer, &band);
+    bandStart = row;
+    bandColour = colour;
+  }
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
 bool SdlRenderBackend::SaveScreenshot(const std::string& path, Log& log) {

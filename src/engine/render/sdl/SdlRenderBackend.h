@@ -43,6 +43,9 @@ class SdlRenderBackend : public RenderBackend {
   bool SaveScreenshot(const std::string& path, Log& log) override;
   void Present() override;
 
+  // True when drawing through SDL's software renderer (the fallback, and offscreen).
+  bool IsSoftware() const { return m_software; }
+
   // Searched first for fonts given by name, before the installed fonts.
   void AddFontDirectory(std::string directory) { m_fontDirectories.push_back(std::move(directory)); }
   // The font file a name resolves to, "" when there is none (logged once per name).
@@ -63,12 +66,16 @@ class SdlRenderBackend : public RenderBackend {
   };
 
   TTF_Font* FontFor(const std::string& path, int size, int outline);
+  void DrawTriangles(SDL_Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices);
+  // Fills an upright quad whose colour changes only from top to bottom, as rows of one colour.
+  void FillVerticalBlend(std::span<const Vertex> corners);
 
   Log& m_log;
   SDL_Renderer* m_renderer = nullptr;
   SDL_Surface* m_ownedSurface = nullptr;
   bool m_ownsRenderer = false;
   bool m_ttfReady = false;
+  bool m_software = false;  // SDL's software renderer
   TextureTable<SDL_Texture*> m_textures;
   std::vector<OpenFont> m_fonts;
   std::vector<ResolvedFont> m_resolved;

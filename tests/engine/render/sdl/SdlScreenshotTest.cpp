@@ -4,7 +4,6 @@
 #include <string>
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "engine/app/Window.h"
@@ -17,10 +16,44 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/scene/Scene.h"
+#include "support/PngImage.h"
 #include "support/TempDir.h"
 #include "support/XvfbSession.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
+
+// The leak checker looks away for one scope. Starting SDL's video, opening a window and
+// drawing its first frame load the X libraries, their modules and D-Bus, which keep a few
+// allocations past their unloading: no fault of ours. The offscreen test below checks the
+// same drawing with no X at all.
+class UncheckedForLeaks {
+ public:
+  UncheckedForLeaks() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+  }
+  ~UncheckedForLeaks() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+  }
+  UncheckedForLeaks(const UncheckedForLeaks&) = delete;
+  UncheckedForLeaks& operator=(const UncheckedForLeaks&) = delete;
+};
+
+std::unique_ptr<engine::Window> OpenWindow(engine::Log& log) {
+  const UncheckedForLeaks unchecked;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  engine::Window::Options options;
+  options.title = "Brikora render test";
+  options.resizable = false;
+  return engine::Window::Open(options, log);
+}
 
 // Sets an environment variable for one scope.
 class ScopedEnv {
@@ -44,23 +77,7 @@ class ScopedEnv {
   std::optional<std::string> m_old;
 };
 
-struct Rgb {
-  int r = 0;
-  int g = 0;
-  int b = 0;
-};
-
-Rgb PixelAt(SDL_Surface* surface, int x, int y) {
-  Uint32 value = 0;
-  const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-  const int bytes = surface->format->BytesPerPixel;
-  SDL_memcpy(&value, row + x * bytes, static_cast<std::size_t>(bytes));
-  Uint8 r = 0;
-  Uint8 g = 0;
-  Uint8 b = 0;
-  SDL_GetRGB(value, surface->format, &r, &g, &b);
-  return {r, g, b};
-}
+using testing_support::Rgb;
 
 Rgb Mix(Rgb a, Rgb b, float t) {
   const auto lerp = [t](int x, int y) {
@@ -81,27 +98,89 @@ constexpr Rgb kTop{40, 90, 200};
 constexpr Rgb kBottom{230, 150, 30};
 constexpr Rgb kBall{230, 30, 30};
 
+// The scene of both tests: the gradient background, a red ball 8 units (240 pixels) across in
+// the middle, a title above it.
+void BuildScene(engine::Scene& scene) {
+  engine::GameObject& eye = scene.CreateObject("Main Camera");
+  eye.SetTag("MainCamera");
+  eye.GetTransform().SetPosition({0.0F, 0.0F, -10.0F});
+  eye.AddComponent<engine::Camera>();
+
+  auto sky = std::make_shared<engine::Material>("Background");
+  sky->SetColor(engine::GradientBackground::kTopColor, ToColour(kTop));
+  sky->SetColor(engine::GradientBackground::kBottomColor, ToColour(kBottom));
+  scene.CreateObject("Background").AddComponent<engine::GradientBackground>(sky);
+
+  engine::GameObject& ball = scene.CreateObject("Ball");
+  ball.GetTransform().SetLocalScale({8.0F, 8.0F, 8.0F});
+  ball.AddComponent<engine::MeshRenderer>(engine::Mesh::Sphere,
+                                          std::make_shared<engine::Material>("Ball", ToColour(kBall)));
+
+  engine::GameObject& label = scene.CreateObject("Label");
+  label.GetTransform().SetPosition({0.0F, 11.0F, -1.0F});
+  auto& text = label.AddComponent<engine::TextMesh>("Brikora");
+  text.SetFontSize(48);
+  text.SetCharacterSize(10.0F / 30.0F);  // one glyph pixel per screen pixel
+}
+
+void CheckShot(const std::string& path) {
+  const testing_support::PngImage shot(path);
+  ASSERT_TRUE(shot.Ok()) << shot.Error();
+  ASSERT_EQ(shot.Width(), 540);
+  ASSERT_EQ(shot.Height(), 960);
+  const auto gradientAt = [](int y) { return Mix(kTop, kBottom, (static_cast<float>(y) + 0.5F) / 960.0F); };
+
+  ExpectNear(shot.At(20, 1), kTop, 4, "top row");
+  ExpectNear(shot.At(520, 958), kBottom, 4, "bottom row");
+  ExpectNear(shot.At(30, 480), gradientAt(480), 4, "left of the ball");
+  ExpectNear(shot.At(270, 480 - 135), gradientAt(480 - 135), 4, "just above the ball");
+  ExpectNear(shot.At(270, 480 + 135), gradientAt(480 + 135), 4, "just below the ball");
+
+  const Rgb centre = shot.At(270, 480);
+  EXPECT_GT(centre.r, 150) << "the ball is red";
+  EXPECT_LT(centre.g, 90);
+  EXPECT_LT(centre.b, 90);
+  const Rgb lit = shot.At(270 - 50, 480 - 55);
+  const Rgb shade = shot.At(270 + 60, 480 + 60);
+  EXPECT_GT(lit.r + lit.g + lit.b, centre.r + centre.g + centre.b)
+      << "brighter towards the light, upper left";
+  EXPECT_LT(shade.r, centre.r) << "darker away from it";
+  EXPECT_GT(shade.r, shade.g + 40) << "still red in the shade";
+
+  int titlePixels = 0;  // white glyphs on the blue top of the gradient
+  for (int y = 120; y < 180; ++y) {
+    for (int x = 150; x < 390; ++x) {
+      const Rgb p = shot.At(x, y);
+      titlePixels += p.r > 240 && p.g > 240 && p.b > 240;
+    }
+  }
+  EXPECT_GT(titlePixels, 500) << "the title is drawn";
+}
+
+std::string ShotPath(const testing_support::TempDir& temp, const char* name) {
+  const char* keep = std::getenv("BRIKORA_SCREENSHOT_DIR");
+  return (keep != nullptr ? std::string(keep) : temp.Path().string()) + "/" + name;
+}
+
+std::string LastLine(const engine::Log& log) { return log.Captured().empty() ? "" : log.Captured().back(); }
+
 // The whole way from the scene to pixels on an X server: a window with the SDL backend draws
-// the gradient background and a shaded ball, saves it as a PNG, and the PNG shows them. Set
-// BRIKORA_SCREENSHOT_DIR to keep the picture.
-TEST(SdlScreenshotTest, GradientAndShadedBallReachThePng) {
+// the scene, saves it as a PNG, and the PNG shows it. Set BRIKORA_SCREENSHOT_DIR to keep the
+// pictures.
+TEST(SdlScreenshotTest, WindowOnAnXServer) {
   testing_support::XvfbSession xvfb;
   if (!xvfb.Ok()) GTEST_SKIP() << "No X server to open a window on: " << xvfb.Error();
   ScopedEnv video("SDL_VIDEODRIVER", "x11");
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   engine::Log log(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = true});
   testing_support::TempDir temp;
-  const char* keep = std::getenv("BRIKORA_SCREENSHOT_DIR");
-  const std::string path = (keep != nullptr ? std::string(keep) : temp.Path().string()) + "/render-test.png";
+  const std::string path = ShotPath(temp, "render-window.png");
 
   bool saved = false;
   {
     engine::Scene scene(log);
-    engine::Window::Options options;
-    options.title = "Brikora render test";
-    options.resizable = false;
-    std::unique_ptr<engine::Window> owned = engine::Window::Open(options, log);
-    ASSERT_NE(owned, nullptr) << "window: " << (log.Captured().empty() ? "" : log.Captured().back());
+    std::unique_ptr<engine::Window> owned = OpenWindow(log);
+    ASSERT_NE(owned, nullptr) << "window: " << SDL_GetError() << " " << LastLine(log);
     engine::Window& window = *owned;
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(window.Renderer(), &info) == 0)
@@ -109,58 +188,38 @@ TEST(SdlScreenshotTest, GradientAndShadedBallReachThePng) {
     scene.AddService(std::move(owned));
     auto& renderer = scene.AddService(
         std::make_unique<engine::Renderer>(log, std::make_unique<engine::SdlRenderBackend>(window, log)));
-
-    engine::GameObject& eye = scene.CreateObject("Main Camera");
-    eye.SetTag("MainCamera");
-    eye.GetTransform().SetPosition({0.0F, 0.0F, -10.0F});
-    eye.AddComponent<engine::Camera>();
-
-    auto sky = std::make_shared<engine::Material>("Background");
-    sky->SetColor(engine::GradientBackground::kTopColor, ToColour(kTop));
-    sky->SetColor(engine::GradientBackground::kBottomColor, ToColour(kBottom));
-    scene.CreateObject("Background").AddComponent<engine::GradientBackground>(sky);
-
-    // 8 units across: 240 pixels, centred on the view.
-    engine::GameObject& ball = scene.CreateObject("Ball");
-    ball.GetTransform().SetLocalScale({8.0F, 8.0F, 8.0F});
-    ball.AddComponent<engine::MeshRenderer>(engine::Mesh::Sphere,
-                                            std::make_shared<engine::Material>("Ball", ToColour(kBall)));
-
-    engine::GameObject& label = scene.CreateObject("Label");
-    label.GetTransform().SetPosition({0.0F, 11.0F, -1.0F});
-    auto& text = label.AddComponent<engine::TextMesh>("Brikora");
-    text.SetFontSize(48);
-    text.SetCharacterSize(10.0F / 30.0F);  // one glyph pixel per screen pixel
-
+    BuildScene(scene);
+    {
+      const UncheckedForLeaks unchecked;
+      scene.Frame(1.0 / 120.0);
+    }
     scene.Frame(1.0 / 120.0);
     saved = renderer.Screenshot(path);
   }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  ASSERT_TRUE(saved) << (log.Captured().empty() ? "" : log.Captured().back());
+  {
+    const UncheckedForLeaks unchecked;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  ASSERT_TRUE(saved) << LastLine(log);
+  CheckShot(path);
+}
 
-  SDL_Surface* shot = IMG_Load(path.c_str());
-  ASSERT_NE(shot, nullptr) << IMG_GetError();
-  ASSERT_EQ(shot->w, 540);
-  ASSERT_EQ(shot->h, 960);
-  const auto gradientAt = [](int y) { return Mix(kTop, kBottom, (static_cast<float>(y) + 0.5F) / 960.0F); };
-
-  ExpectNear(PixelAt(shot, 20, 1), kTop, 4, "top row");
-  ExpectNear(PixelAt(shot, 520, 958), kBottom, 4, "bottom row");
-  ExpectNear(PixelAt(shot, 30, 480), gradientAt(480), 4, "left of the ball");
-  ExpectNear(PixelAt(shot, 270, 480 - 135), gradientAt(480 - 135), 4, "just above the ball");
-  ExpectNear(PixelAt(shot, 270, 480 + 135), gradientAt(480 + 135), 4, "just below the ball");
-
-  const Rgb centre = PixelAt(shot, 270, 480);
-  EXPECT_GT(centre.r, 150) << "the ball is red";
-  EXPECT_LT(centre.g, 90);
-  EXPECT_LT(centre.b, 90);
-  const Rgb lit = PixelAt(shot, 270 - 50, 480 - 55);
-  const Rgb shade = PixelAt(shot, 270 + 60, 480 + 60);
-  EXPECT_GT(lit.r + lit.g + lit.b, centre.r + centre.g + centre.b)
-      << "brighter towards the light, upper left";
-  EXPECT_LT(shade.r, centre.r) << "darker away from it";
-  EXPECT_GT(shade.r, shade.g + 40) << "still red in the shade";
-  SDL_FreeSurface(shot);
+// SDL's software renderer, as a window without acceleration gets, drawing into memory: needs
+// no display at all.
+TEST(SdlScreenshotTest, OffscreenSoftwareRenderer) {
+  engine::Log log(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = true});
+  testing_support::TempDir temp;
+  const std::string path = ShotPath(temp, "render-offscreen.png");
+  engine::Scene scene(log);
+  std::unique_ptr<engine::SdlRenderBackend> backend =
+      engine::SdlRenderBackend::CreateOffscreen({540, 960}, log);
+  ASSERT_NE(backend, nullptr) << LastLine(log);
+  EXPECT_TRUE(backend->IsSoftware());
+  auto& renderer = scene.AddService(std::make_unique<engine::Renderer>(log, std::move(backend)));
+  BuildScene(scene);
+  scene.Frame(1.0 / 120.0);
+  ASSERT_TRUE(renderer.Screenshot(path)) << LastLine(log);
+  CheckShot(path);
 }
 
 }  // namespace

@@ -1,0 +1,427 @@
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <link.h>
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <glm/glm.hpp>
+
+#include "../tests/support/XvfbSession.h"
+#include "engine/app/Window.h"
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GradientBackground.h"
+#include "engine/render/Image.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
+#include "engine/scene/Scene.h"
+
+// Allocation counting for the whole bench binary: every operator new, and every malloc, calloc
+// and realloc on the calling thread, the mallocs sorted by the code that called them: this
+// program with the C and C++ runtimes, SDL, or anything else (the GL driver and the X
+// libraries, whose insides a frame cannot change). The counts are plain thread-locals and the
+// sorting a few compares, so the other benchmarks pay next to nothing for them. Sanitizer builds
+// bring their own allocator: nothing is counted there.
+#if !defined(__SANITIZE_ADDRESS__)
+#define BRIKORA_COUNT_ALLOCATIONS 1
+
+extern "C" {
+void* __libc_malloc(std::size_t size);  // NOLINT: glibc's own allocator, which ours forwards to
+void* __libc_calloc(std::size_t count, std::size_t size);  // NOLINT
+void* __libc_realloc(void* pointer, std::size_t size);     // NOLINT
+}
+
+namespace {
+
+enum class Caller : std::uint8_t { Program, Sdl, Other };
+
+struct AllocationCounts {
+  std::uint64_t news = 0;
+  std::array<std::uint64_t, 3> mallocs{};  // by Caller
+};
+thread_local AllocationCounts t_counts;
+
+struct CodeRange {
+  std::uintptr_t low = 0;
+  std::uintptr_t high = 0;
+  Caller caller = Caller::Other;
+};
+// Executable segments of the program and of the libraries loaded with it, filled once before
+// the first window opens (no other thread runs then) and only read after.
+std::array<CodeRange, 64> g_codeRanges{};
+std::size_t g_codeRangeCount = 0;
+
+Caller CallerOfLibrary(const char* path) {
+  if (path == nullptr || *path == '\0') return Caller::Program;  // the executable itself
+  const std::string_view name(path);
+  if (name.find("/libSDL2") != std::string_view::npos) return Caller::Sdl;
+  for (const std::string_view runtime : {"/libc.so", "/libstdc++.so", "/libm.so", "/libgcc_s.so"}) {
+    if (name.find(runtime) != std::string_view::npos) return Caller::Program;
+  }
+  return Caller::Other;
+}
+
+void FindCodeRanges() {
+  if (g_codeRangeCount > 0) return;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t /*size*/, void* /*data*/) {
+        const Caller caller = CallerOfLibrary(info->dlpi_name);
+        if (caller == Caller::Other) return 0;
+        for (int i = 0; i < info->dlpi_phnum && g_codeRangeCount < g_codeRanges.size(); ++i) {
+          const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+          if (segment.p_type != PT_LOAD || (segment.p_flags & PF_X) == 0) continue;
+          const std::uintptr_t low = info->dlpi_addr + segment.p_vaddr;
+          g_codeRanges[g_codeRangeCount++] = {low, low + segment.p_memsz, caller};
+        }
+        return 0;
+      },
+      nullptr);
+}
+
+void CountMalloc(const void* returnAddress) {
+  const auto at = reinterpret_cast<std::uintptr_t>(returnAddress);
+  Caller caller = Caller::Other;
+  for (std::size_t i = 0; i < g_codeRangeCount; ++i) {
+    if (at >= g_codeRanges[i].low && at < g_codeRanges[i].high) {
+      caller = g_codeRanges[i].caller;
+      break;
+    }
+  }
+  ++t_counts.mallocs[static_cast<std::size_t>(caller)];
+}
+
+void* CountedNew(std::size_t size) {
+  ++t_counts.news;
+  void* p = __libc_malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void* CountedAlignedNew(std::size_t size, std::align_val_t alignment) {
+  ++t_counts.news;
+  const auto align = static_cast<std::size_t>(alignment);
+  void* p = std::aligned_alloc(align, (size + align - 1) / align * align);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+}  // namespace
+
+extern "C" {
+void* malloc(std::size_t size) noexcept {
+  CountMalloc(__builtin_return_address(0));
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) noexcept {
+  CountMalloc(__builtin_return_address(0));
+  return __libc_calloc(count, size);
+}
+void* realloc(void* pointer, std::size_t size) noexcept {
+  CountMalloc(__builtin_return_address(0));
+  return __libc_realloc(pointer, size);
+}
+}
+
+void* operator new(std::size_t size) { return CountedNew(size); }
+void* operator new[](std::size_t size) { return CountedNew(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  ++t_counts.news;
+  return __libc_malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  ++t_counts.news;
+  return __libc_malloc(size == 0 ? 1 : size);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return CountedAlignedNew(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return CountedAlignedNew(size, alignment);
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  try {
+    return CountedAlignedNew(size, alignment);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  try {
+    return CountedAlignedNew(size, alignment);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+#endif
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 120.0;
+constexpr int kBalls = 25;
+constexpr int kCircles = 10;
+constexpr int kLabels = 10;
+constexpr int kWarmUpFrames = 30;
+
+struct Counts {
+  std::uint64_t news = 0;
+  std::uint64_t mallocs = 0;
+};
+
+Counts Allocations() {
+#ifdef BRIKORA_COUNT_ALLOCATIONS
+  return {t_counts.news, t_counts.mallocs};
+#else
+  return {};
+#endif
+}
+
+// Keeps a ball inside the field: bounces off its edges at a constant speed.
+class Bouncer : public engine::Component {
+ public:
+  explicit Bouncer(glm::vec2 velocity) : m_velocity(velocity) {}
+  void Update() override {
+    glm::vec3 p = GetTransform().Position();
+    const float dt = GetScene().GetTime().DeltaTime();
+    p.x += m_velocity.x * dt;
+    p.y += m_velocity.y * dt;
+    if (std::abs(p.x) > 8.0F) m_velocity.x = -m_velocity.x;
+    if (p.y < -3.0F || p.y > 10.0F) m_velocity.y = -m_velocity.y;
+    GetTransform().SetPosition(p);
+  }
+
+ private:
+  glm::vec2 m_velocity;
+};
+
+engine::Image Disc(int size) {
+  engine::Image image(size, size);
+  const float r = static_cast<float>(size) * 0.5F;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float d = std::hypot(static_cast<float>(x) + 0.5F - r, static_cast<float>(y) + 0.5F - r);
+      image.SetColor(x, y, glm::vec4(1.0F, 1.0F, 1.0F, glm::clamp(r - d, 0.0F, 1.0F)));
+    }
+  }
+  return image;
+}
+
+// An X server, a 540 x 960 window and a Renderer on it, with the field's scene: the gradient,
+// 25 moving shaded balls, 10 flat circles with their numbers, 4 walls.
+struct RenderRig {
+  std::optional<testing_support::XvfbSession> xvfb;
+  std::string error;
+  engine::Log log{engine::Log::Options{.toStderr = false, .filePath = {}, .capture = false}};
+  std::unique_ptr<engine::Scene> scene;
+  engine::Renderer* renderer = nullptr;
+  std::string sdlRenderer;
+
+  RenderRig() {
+    // An X server already there (a developer's desktop) is used as it is.
+    if (std::getenv("DISPLAY") == nullptr) {
+      xvfb.emplace();
+      if (!xvfb->Ok()) {
+        error = "no display and no Xvfb: " + xvfb->Error();
+        return;
+      }
+    }
+    ::setenv("SDL_VIDEODRIVER", "x11", 0);
+    scene = std::make_unique<engine::Scene>(log);
+    engine::Window::Options options;
+    options.resizable = false;
+    std::unique_ptr<engine::Window> window = engine::Window::Open(options, log);
+    if (!window) {
+      error = std::string("no window: ") + SDL_GetError();
+      scene.reset();
+      return;
+    }
+    engine::Window& windowRef = *window;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(windowRef.Renderer(), &info) == 0) sdlRenderer = info.name;
+    scene->AddService(std::move(window));
+    renderer = &scene->AddService(
+        std::make_unique<engine::Renderer>(log, std::make_unique<engine::SdlRenderBackend>(windowRef, log)));
+    Build();
+    for (int i = 0; i < kWarmUpFrames; ++i) scene->Frame(kFrameSeconds);
+  }
+
+  ~RenderRig() {
+    scene.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  RenderRig(const RenderRig&) = delete;
+  RenderRig& operator=(const RenderRig&) = delete;
+
+  void Build() {
+    engine::GameObject& eye = scene->CreateObject("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.GetTransform().SetPosition({0.0F, 3.5F, -10.0F});
+    eye.AddComponent<engine::Camera>().SetOrthographicSize(16.0F);
+    scene->CreateObject("Background").AddComponent<engine::GradientBackground>();
+
+    const struct {
+      glm::vec2 centre;
+      glm::vec2 size;
+    } walls[] = {{{-8.5F, 3.75F}, {0.5F, 14.5F}},
+                 {{8.5F, 3.75F}, {0.5F, 14.5F}},
+                 {{0.0F, -3.25F}, {17.5F, 0.5F}},
+                 {{0.0F, 10.75F}, {17.5F, 0.5F}}};
+    for (const auto& wall : walls) {
+      engine::GameObject& object = scene->CreateObject("Wall");
+      object.GetTransform().SetPosition({wall.centre.x, wall.centre.y, 0.0F});
+      auto& sprite = object.AddComponent<engine::SpriteRenderer>();
+      sprite.SetSize(wall.size);
+      sprite.SetColor({0.8F, 0.8F, 0.9F, 1.0F});
+    }
+
+    const engine::TextureHandle disc = renderer->CreateTexture(Disc(128));
+    for (int i = 0; i < kCircles; ++i) {
+      engine::GameObject& brick = scene->CreateObject("Brick");
+      brick.GetTransform().SetPosition({-6.0F + 3.0F * static_cast<float>(i % 5), i < 5 ? 1.0F : 7.5F, 0.5F});
+      auto& sprite = brick.AddComponent<engine::SpriteRenderer>(disc, glm::vec2(1.8F));
+      sprite.SetColor({1.0F, 0.2F + 0.06F * static_cast<float>(i), 0.2F, 1.0F});
+    }
+    for (int i = 0; i < kLabels; ++i) {
+      engine::GameObject& label = scene->CreateObject("Text");
+      label.GetTransform().SetPosition({-6.0F + 3.0F * static_cast<float>(i % 5), i < 5 ? 1.0F : 7.5F, 0.0F});
+      auto& text = label.AddComponent<engine::TextMesh>(std::to_string(7 * (i + 1) * (i + 1)) + "k");
+      text.SetFontSize(24);
+      text.SetCharacterSize(10.0F / 30.0F);
+    }
+    auto ballMaterial = std::make_shared<engine::Material>("Ball");
+    for (int i = 0; i < kBalls; ++i) {
+      engine::GameObject& ball = scene->CreateObject("Ball");
+      ball.GetTransform().SetPosition(
+          {-4.5F + 3.0F * static_cast<float>(i % 5), -2.0F + 2.5F * static_cast<float>(i / 5), -0.5F});
+      ball.GetTransform().SetLocalScale(glm::vec3(0.6F));
+      auto& mesh = ball.AddComponent<engine::MeshRenderer>(engine::Mesh::Sphere, ballMaterial);
+      mesh.MaterialInstance().SetColor(
+          {0.3F + 0.025F * static_cast<float>(i), 0.6F, 1.0F - 0.03F * static_cast<float>(i), 1.0F});
+      const float a = 0.7F * static_cast<float>(i);
+      ball.AddComponent<Bouncer>(glm::vec2(20.0F * std::cos(a), 20.0F * std::sin(a)));
+    }
+  }
+
+  void SceneFrame() { scene->Frame(kFrameSeconds); }
+  // What a scene with nothing to draw costs: clear the window, show it.
+  void EmptyFrame() {
+    engine::RenderBackend& backend = renderer->Backend();
+    backend.Clear(glm::vec4(0.0F, 0.0F, 0.0F, 1.0F));
+    backend.Present();
+  }
+};
+
+template <class F>
+double NanosPer(F&& frame, int runs) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < runs; ++i) frame();
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / runs;
+}
+
+void BM_Render_FieldFrame(benchmark::State& state) {
+  RenderRig rig;
+  if (!rig.error.empty()) {
+    state.SkipWithError(rig.error.c_str());
+    return;
+  }
+  const Counts before = Allocations();
+  std::uint64_t frames = 0;
+  for (auto _ : state) {
+    rig.SceneFrame();
+    ++frames;
+  }
+  const Counts after = Allocations();
+  state.counters["cxx_allocs_per_frame"] =
+      static_cast<double>(after.news - before.news) / static_cast<double>(frames);
+  state.counters["mallocs_per_frame"] =
+      static_cast<double>(after.mallocs - before.mallocs) / static_cast<double>(frames);
+  state.counters["draw_calls"] = static_cast<double>(rig.renderer->LastFrame().drawCalls);
+  state.SetLabel(rig.sdlRenderer);
+}
+BENCHMARK(BM_Render_FieldFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Render_EmptyFrame(benchmark::State& state) {
+  RenderRig rig;
+  if (!rig.error.empty()) {
+    state.SkipWithError(rig.error.c_str());
+    return;
+  }
+  const Counts before = Allocations();
+  std::uint64_t frames = 0;
+  for (auto _ : state) {
+    rig.EmptyFrame();
+    ++frames;
+  }
+  const Counts after = Allocations();
+  state.counters["mallocs_per_frame"] =
+      static_cast<double>(after.mallocs - before.mallocs) / static_cast<double>(frames);
+  state.SetLabel(rig.sdlRenderer);
+}
+BENCHMARK(BM_Render_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
+// Both measured on one window in alternating blocks; the ratio of the best blocks is what
+// matters (target: at most 3x), as the X server and the GL driver share the machine with
+// whatever else runs. A steady field frame allocates nothing (target: 0 per frame).
+void BM_Render_FieldVsEmptyRatio(benchmark::State& state) {
+  RenderRig rig;
+  if (!rig.error.empty()) {
+    state.SkipWithError(rig.error.c_str());
+    return;
+  }
+  constexpr int kBlocks = 8;
+  constexpr int kRuns = 40;
+  double ratio = 0.0;
+  double fieldNs = 0.0;
+  double emptyNs = 0.0;
+  Counts allocated;
+  std::uint64_t frames = 0;
+  for (auto _ : state) {
+    fieldNs = 1e300;
+    emptyNs = 1e300;
+    for (int block = 0; block < kBlocks; ++block) {
+      const Counts before = Allocations();
+      fieldNs = std::min(fieldNs, NanosPer([&] { rig.SceneFrame(); }, kRuns));
+      const Counts after = Allocations();
+      allocated.news += after.news - before.news;
+      allocated.mallocs += after.mallocs - before.mallocs;
+      frames += kRuns;
+      emptyNs = std::min(emptyNs, NanosPer([&] { rig.EmptyFrame(); }, kRuns));
+    }
+    ratio = fieldNs / emptyNs;
+  }
+  state.counters["field_vs_empty_ratio"] = ratio;
+  state.counters["field_us"] = fieldNs / 1000.0;
+  state.counters["empty_us"] = emptyNs / 1000.0;
+  state.counters["cxx_allocs_per_frame"] = static_cast<double>(allocated.news) / static_cast<double>(frames);
+  state.counters["mallocs_per_frame"] = static_cast<double>(allocated.mallocs) / static_cast<double>(frames);
+  state.SetLabel(rig.sdlRenderer);
+}
+BENCHMARK(BM_Render_FieldVsEmptyRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
