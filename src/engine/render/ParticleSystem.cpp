@@ -126,7 +126,8 @@ void ParticleSystem::EmitOne(const glm::mat4& world) {
 }
 
 void ParticleSystem::Simulate(float seconds) {
-  if (seconds <= 0.0F) return;
+  // Most systems rest between their one-shot bursts: nothing to move, nothing to emit.
+  if (seconds <= 0.0F || (m_count == 0 && !m_emitting && !m_playing)) return;
   const Settings& s = m_settings;
   glm::vec3 gravity(0.0F, -kGravity * s.gravityModifier, 0.0F);
   if (s.simulationSpace == SimulationSpace::Local && s.gravityModifier != 0.0F) {
