@@ -39,6 +39,7 @@
 // bring their own allocator: nothing is counted there.
 #if !defined(__SANITIZE_ADDRESS__)
 #define BRIKORA_COUNT_ALLOCATIONS 1
+// NOLINTBEGIN(cppcoreguidelines-no-malloc, cppcoreguidelines-owning-memory): this is the allocator
 
 extern "C" {
 void* __libc_malloc(std::size_t size);  // NOLINT: glibc's own allocator, which ours forwards to
@@ -122,16 +123,17 @@ void* CountedAlignedNew(std::size_t size, std::align_val_t alignment) {
 
 }  // namespace
 
+// Not inlined into callers in this file: the return address must be the caller's.
 extern "C" {
-void* malloc(std::size_t size) noexcept {
+__attribute__((noinline)) void* malloc(std::size_t size) noexcept {
   CountMalloc(__builtin_return_address(0));
   return __libc_malloc(size);
 }
-void* calloc(std::size_t count, std::size_t size) noexcept {
+__attribute__((noinline)) void* calloc(std::size_t count, std::size_t size) noexcept {
   CountMalloc(__builtin_return_address(0));
   return __libc_calloc(count, size);
 }
-void* realloc(void* pointer, std::size_t size) noexcept {
+__attribute__((noinline)) void* realloc(void* pointer, std::size_t size) noexcept {
   CountMalloc(__builtin_return_address(0));
   return __libc_realloc(pointer, size);
 }
@@ -179,6 +181,7 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::fre
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+// NOLINTEND(cppcoreguidelines-no-malloc, cppcoreguidelines-owning-memory)
 #endif
 
 namespace {
@@ -191,15 +194,41 @@ constexpr int kWarmUpFrames = 30;
 
 struct Counts {
   std::uint64_t news = 0;
-  std::uint64_t mallocs = 0;
+  std::uint64_t programMallocs = 0;
+  std::uint64_t sdlMallocs = 0;
+  std::uint64_t driverMallocs = 0;
+
+  Counts operator-(const Counts& o) const {
+    return {news - o.news, programMallocs - o.programMallocs, sdlMallocs - o.sdlMallocs,
+            driverMallocs - o.driverMallocs};
+  }
+  Counts& operator+=(const Counts& o) {
+    news += o.news;
+    programMallocs += o.programMallocs;
+    sdlMallocs += o.sdlMallocs;
+    driverMallocs += o.driverMallocs;
+    return *this;
+  }
 };
 
 Counts Allocations() {
 #ifdef BRIKORA_COUNT_ALLOCATIONS
-  return {t_counts.news, t_counts.mallocs};
+  return {t_counts.news, t_counts.mallocs[static_cast<std::size_t>(Caller::Program)],
+          t_counts.mallocs[static_cast<std::size_t>(Caller::Sdl)],
+          t_counts.mallocs[static_cast<std::size_t>(Caller::Other)]};
 #else
   return {};
 #endif
+}
+
+// allocs_per_frame is what the target is about: operator new anywhere, and malloc from this
+// program, its runtimes and SDL. driver_mallocs_per_frame are those inside the GL driver and X.
+void ReportAllocations(benchmark::State& state, const Counts& counts, std::uint64_t frames) {
+  const auto perFrame = [frames](std::uint64_t n) {
+    return static_cast<double>(n) / static_cast<double>(std::max<std::uint64_t>(frames, 1));
+  };
+  state.counters["allocs_per_frame"] = perFrame(counts.news + counts.programMallocs + counts.sdlMallocs);
+  state.counters["driver_mallocs_per_frame"] = perFrame(counts.driverMallocs);
 }
 
 // Keeps a ball inside the field: bounces off its edges at a constant speed.
@@ -243,11 +272,14 @@ struct RenderRig {
   std::string sdlRenderer;
 
   RenderRig() {
+#ifdef BRIKORA_COUNT_ALLOCATIONS
+    FindCodeRanges();
+#endif
     // An X server already there (a developer's desktop) is used as it is.
     if (std::getenv("DISPLAY") == nullptr) {
       xvfb.emplace();
       if (!xvfb->Ok()) {
-        error = "no display and no Xvfb: " + xvfb->Error();
+        error = "skipped, no X server: " + xvfb->Error();
         return;
       }
     }
@@ -257,7 +289,7 @@ struct RenderRig {
     options.resizable = false;
     std::unique_ptr<engine::Window> window = engine::Window::Open(options, log);
     if (!window) {
-      error = std::string("no window: ") + SDL_GetError();
+      error = std::string("skipped, no window on the X server: ") + SDL_GetError();
       scene.reset();
       return;
     }
@@ -317,8 +349,10 @@ struct RenderRig {
     auto ballMaterial = std::make_shared<engine::Material>("Ball");
     for (int i = 0; i < kBalls; ++i) {
       engine::GameObject& ball = scene->CreateObject("Ball");
+      const int column = i % 5;
+      const int row = i / 5;
       ball.GetTransform().SetPosition(
-          {-4.5F + 3.0F * static_cast<float>(i % 5), -2.0F + 2.5F * static_cast<float>(i / 5), -0.5F});
+          {-4.5F + 3.0F * static_cast<float>(column), -2.0F + 2.5F * static_cast<float>(row), -0.5F});
       ball.GetTransform().SetLocalScale(glm::vec3(0.6F));
       auto& mesh = ball.AddComponent<engine::MeshRenderer>(engine::Mesh::Sphere, ballMaterial);
       mesh.MaterialInstance().SetColor(
@@ -356,11 +390,7 @@ void BM_Render_FieldFrame(benchmark::State& state) {
     rig.SceneFrame();
     ++frames;
   }
-  const Counts after = Allocations();
-  state.counters["cxx_allocs_per_frame"] =
-      static_cast<double>(after.news - before.news) / static_cast<double>(frames);
-  state.counters["mallocs_per_frame"] =
-      static_cast<double>(after.mallocs - before.mallocs) / static_cast<double>(frames);
+  ReportAllocations(state, Allocations() - before, frames);
   state.counters["draw_calls"] = static_cast<double>(rig.renderer->LastFrame().drawCalls);
   state.SetLabel(rig.sdlRenderer);
 }
@@ -378,16 +408,14 @@ void BM_Render_EmptyFrame(benchmark::State& state) {
     rig.EmptyFrame();
     ++frames;
   }
-  const Counts after = Allocations();
-  state.counters["mallocs_per_frame"] =
-      static_cast<double>(after.mallocs - before.mallocs) / static_cast<double>(frames);
+  ReportAllocations(state, Allocations() - before, frames);
   state.SetLabel(rig.sdlRenderer);
 }
 BENCHMARK(BM_Render_EmptyFrame)->Unit(benchmark::kMicrosecond);
 
 // Both measured on one window in alternating blocks; the ratio of the best blocks is what
 // matters (target: at most 3x), as the X server and the GL driver share the machine with
-// whatever else runs. A steady field frame allocates nothing (target: 0 per frame).
+// whatever else runs. A steady field frame allocates nothing (target: allocs_per_frame 0).
 void BM_Render_FieldVsEmptyRatio(benchmark::State& state) {
   RenderRig rig;
   if (!rig.error.empty()) {
@@ -407,9 +435,7 @@ void BM_Render_FieldVsEmptyRatio(benchmark::State& state) {
     for (int block = 0; block < kBlocks; ++block) {
       const Counts before = Allocations();
       fieldNs = std::min(fieldNs, NanosPer([&] { rig.SceneFrame(); }, kRuns));
-      const Counts after = Allocations();
-      allocated.news += after.news - before.news;
-      allocated.mallocs += after.mallocs - before.mallocs;
+      allocated += Allocations() - before;
       frames += kRuns;
       emptyNs = std::min(emptyNs, NanosPer([&] { rig.EmptyFrame(); }, kRuns));
     }
@@ -418,8 +444,7 @@ void BM_Render_FieldVsEmptyRatio(benchmark::State& state) {
   state.counters["field_vs_empty_ratio"] = ratio;
   state.counters["field_us"] = fieldNs / 1000.0;
   state.counters["empty_us"] = emptyNs / 1000.0;
-  state.counters["cxx_allocs_per_frame"] = static_cast<double>(allocated.news) / static_cast<double>(frames);
-  state.counters["mallocs_per_frame"] = static_cast<double>(allocated.mallocs) / static_cast<double>(frames);
+  ReportAllocations(state, allocated, frames);
   state.SetLabel(rig.sdlRenderer);
 }
 BENCHMARK(BM_Render_FieldVsEmptyRatio)->Iterations(3)->Unit(benchmark::kMillisecond);

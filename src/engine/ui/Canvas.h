@@ -34,10 +34,12 @@ struct UiNode {
 // matching the width, the height or a blend of both (0 width, 1 height, blended in log space).
 //
 // Canvases draw after the world, lower sort orders first; at equal sort orders the canvas
-// enabled earlier draws first. Within a canvas, objects draw in hierarchy order (parents before
-// children, children in order), so later ones lie on top. A canvas below another canvas is
-// drawn inline by its root; disabling it hides its hierarchy, and its own touch switch governs
-// the graphics below it.
+// enabled earlier draws first. A canvas in window mode is an overlay: drawn over the whole
+// output, bars included, with or without a camera, after every camera-mode canvas, which is cut
+// to the camera's view like the world. Within a canvas, objects draw in hierarchy order
+// (parents before children, children in order), so later ones lie on top. A canvas below
+// another canvas is drawn inline by its root; disabling it hides its hierarchy, and its own
+// touch switch governs the graphics below it.
 class Canvas : public RendererComponent, public Linkable {
  public:
   enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
@@ -92,6 +94,7 @@ class Canvas : public RendererComponent, public Linkable {
   void OnEnable() override;
   void OnDisable() override;
   void Draw(DrawList& list, Renderer& renderer) override;
+  bool DrawsOverlay() const override { return m_renderMode == RenderMode::ScreenSpaceOverlay; }
 
  private:
   void WalkNode(const GameObject& object, const UiFrame& parentFrame, UiNode state, bool isRoot,
