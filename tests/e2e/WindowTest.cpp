@@ -5,17 +5,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <thread>
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <glm/glm.hpp>
 
 #include "e2e/GameProcess.h"
+#include "support/PngImage.h"
 #include "support/XvfbSession.h"
 
 namespace {
@@ -46,19 +42,6 @@ pid_t StartWindowedGame(const TempDir& data, const std::string& screenshot) {
     _exit(127);
   }
   return pid;
-}
-
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-
-glm::ivec3 PixelAt(SDL_Surface& surface, int x, int y) {
-  Uint8 r = 0, g = 0, b = 0;
-  const auto* row = static_cast<const Uint8*>(surface.pixels) + y * surface.pitch;
-  Uint32 value = 0;
-  std::memcpy(&value, row + x * surface.format->BytesPerPixel, surface.format->BytesPerPixel);
-  SDL_GetRGB(value, surface.format, &r, &g, &b);
-  return {r, g, b};
 }
 
 TEST(WindowTest, ClickingABrickInTheWindowLowersItsLife) {
@@ -95,13 +78,13 @@ TEST(WindowTest, ClickingABrickInTheWindowLowersItsLife) {
   EXPECT_EQ(after.dumps[0]["bricks"][2]["life"], "6") << "the click hit brick " << target["name"];
   EXPECT_EQ(after.dumps[0]["bricks"][1]["life"], "7") << "and no other";
 
-  std::unique_ptr<SDL_Surface, SurfaceDeleter> image(IMG_Load(shot.c_str()));
-  ASSERT_TRUE(image) << "no screenshot: " << IMG_GetError();
-  EXPECT_EQ(image->w, 540);
-  EXPECT_EQ(image->h, 960);
+  const testing_support::PngImage image(shot);
+  ASSERT_TRUE(image.Ok()) << "no screenshot: " << image.Error();
+  EXPECT_EQ(image.Width(), 540);
+  EXPECT_EQ(image.Height(), 960);
   // Not blank: the brick's red body differs from the gradient far above it.
-  const glm::ivec3 sky = PixelAt(*image, 20, 20);
-  const glm::ivec3 brick = PixelAt(*image, x, y + 12);
+  const testing_support::Rgb sky = image.At(20, 20);
+  const testing_support::Rgb brick = image.At(x, y + 12);
   EXPECT_GT(std::abs(brick.r - sky.r) + std::abs(brick.g - sky.g) + std::abs(brick.b - sky.b), 60)
       << "sky " << sky.r << "," << sky.g << "," << sky.b << " brick " << brick.r << "," << brick.g << ","
       << brick.b;

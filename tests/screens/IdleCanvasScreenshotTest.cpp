@@ -4,7 +4,6 @@
 #include <string>
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "content/ScreenSprites.h"
@@ -25,6 +24,7 @@
 #include "engine/ui/UiSystem.h"
 #include "platform/Clock.h"
 #include "screens/IdleCanvas.h"
+#include "support/PngImage.h"
 #include "support/TempDir.h"
 #include "support/XvfbSession.h"
 
@@ -51,23 +51,7 @@ class ScopedEnv {
   std::optional<std::string> m_old;
 };
 
-struct Rgb {
-  int r = 0;
-  int g = 0;
-  int b = 0;
-};
-
-Rgb PixelAt(SDL_Surface* surface, int x, int y) {
-  Uint32 value = 0;
-  const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-  const int bytes = surface->format->BytesPerPixel;
-  SDL_memcpy(&value, row + x * bytes, static_cast<std::size_t>(bytes));
-  Uint8 r = 0;
-  Uint8 g = 0;
-  Uint8 b = 0;
-  SDL_GetRGB(value, surface->format, &r, &g, &b);
-  return {r, g, b};
-}
+using testing_support::Rgb;
 
 // The idle screen drawn for real in a window on an X server, over the game's gradient: once
 // while it counts up with confetti in the air and once at rest. Set BRIKORA_SCREENSHOT_DIR to
@@ -136,22 +120,21 @@ TEST(IdleCanvasScreenshotTest, TheWindowAmountAndButtonsReachThePng) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   ASSERT_TRUE(saved) << (log.Captured().empty() ? "" : log.Captured().back());
 
-  SDL_Surface* shot = IMG_Load(done.c_str());
-  ASSERT_NE(shot, nullptr) << IMG_GetError();
-  ASSERT_EQ(shot->w, 540);
-  ASSERT_EQ(shot->h, 960);
+  const testing_support::PngImage shot(done);
+  ASSERT_TRUE(shot.Ok()) << shot.Error();
+  ASSERT_EQ(shot.Width(), 540);
+  ASSERT_EQ(shot.Height(), 960);
   // The window's navy body in the middle, the green doubling button and the blue take button
   // near its bottom, a darkened view around it.
-  const Rgb body = PixelAt(shot, 60, 400);
+  const Rgb body = shot.At(60, 400);
   EXPECT_GT(body.b, body.r + 30) << "navy window";
-  const Rgb green = PixelAt(shot, 130, 480 + 295 - 126 - 30);
+  const Rgb green = shot.At(130, 480 + 295 - 126 - 30);
   EXPECT_GT(green.g, green.r + 40) << "green button";
   EXPECT_GT(green.g, green.b + 40) << "green button";
-  const Rgb blue = PixelAt(shot, 270 - 100, 480 + 295 - 36 - 37);
+  const Rgb blue = shot.At(270 - 100, 480 + 295 - 36 - 37);
   EXPECT_GT(blue.b, blue.r + 60) << "blue button";
-  const Rgb outside = PixelAt(shot, 10, 10);
+  const Rgb outside = shot.At(10, 10);
   EXPECT_LT(outside.r + outside.g + outside.b, 120) << "the backdrop darkens the view";
-  SDL_FreeSurface(shot);
 }
 
 }  // namespace
