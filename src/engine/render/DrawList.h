@@ -62,10 +62,10 @@ class DrawList {
 
   std::span<const Item> Items() const { return m_items; }
   std::span<const Vertex> VerticesOf(const Item& item) const {
-    return std::span<const Vertex>(m_vertices).subspan(item.firstVertex, item.quadCount * 4U);
+    return std::span<const Vertex>(m_vertices).subspan(item.firstVertex, std::size_t{item.quadCount} * 4U);
   }
   std::span<const int> IndicesOf(const Item& item) const {
-    return std::span<const int>(m_quadIndices).first(item.quadCount * 6U);
+    return std::span<const int>(m_quadIndices).first(std::size_t{item.quadCount} * 6U);
   }
   // Indices of `quads` quads laid out one after another, as in a batch of several items.
   std::span<const int> QuadIndices(std::size_t quads);

@@ -14,7 +14,8 @@ namespace {
 glm::vec2 AnchorOffset(TextAnchor anchor) {
   const int index = static_cast<int>(anchor);
   const float column = static_cast<float>(index % 3) * 0.5F;  // left, centre, right
-  const float row = static_cast<float>(index / 3) * 0.5F;     // upper, middle, lower
+  // NOLINTNEXTLINE(bugprone-integer-division): the row number is meant whole
+  const float row = static_cast<float>(index / 3) * 0.5F;  // upper, middle, lower
   return {-column, row - 1.0F};
 }
 

@@ -58,8 +58,11 @@ int SdlInputSource::FingerId(std::int64_t sdlFinger, bool create) {
   }
   if (!create) return -2;
   int id = 0;
-  while (std::any_of(m_fingers.begin(), m_fingers.end(), [id](const auto& f) { return f.second == id; }))
-    ++id;
+  const auto taken = [this](int candidate) {
+    return std::any_of(m_fingers.begin(), m_fingers.end(),
+                       [candidate](const auto& f) { return f.second == candidate; });
+  };
+  while (taken(id)) ++id;
   m_fingers.emplace_back(sdlFinger, id);
   return id;
 }

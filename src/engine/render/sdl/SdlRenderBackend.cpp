@@ -28,7 +28,7 @@ static_assert(offsetof(Vertex, uv) == offsetof(SDL_Vertex, tex_coord));
 constexpr const char* kSystemFontDirectory = "/usr/share/fonts/truetype/dejavu";
 constexpr std::array<const char*, 2> kFallbackFonts{"DejaVuSans-Bold", "DejaVuSans"};
 
-Uint8 Channel(float value) { return static_cast<Uint8>(std::clamp(value, 0.0F, 1.0F) * 255.0F + 0.5F); }
+Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0F, 1.0F) * 255.0F)); }
 
 void SetDrawColour(SDL_Renderer* renderer, const glm::vec4& c) {
   SDL_SetRenderDrawColor(renderer, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
@@ -59,8 +59,9 @@ std::string AnyTrueTypeBelow(const std::filesystem::path& root) {
   for (auto it = std::filesystem::recursive_directory_iterator(
            root, std::filesystem::directory_options::skip_permission_denied, error);
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (it->path().extension() == ".ttf" && (best.empty() || it->path().string() < best))
+    if (it->path().extension() == ".ttf" && (best.empty() || it->path().string() < best)) {
       best = it->path().string();
+    }
   }
   return best;
 }
@@ -209,8 +210,9 @@ std::string SdlRenderBackend::ResolveFont(std::string_view font) {
     // Any readable text beats none: the usual fonts first, then whatever is installed.
     const auto roots = InstalledFontRoots();
     for (const char* fallback : kFallbackFonts) {
-      for (std::size_t i = 0; path.empty() && i < roots.size(); ++i)
+      for (std::size_t i = 0; path.empty() && i < roots.size(); ++i) {
         path = FindBelow(roots[i], std::string(fallback) + ".ttf");
+      }
       if (!path.empty()) break;
     }
     for (std::size_t i = 0; path.empty() && i < roots.size(); ++i) path = AnyTrueTypeBelow(roots[i]);
@@ -358,7 +360,8 @@ void SdlRenderBackend::FillVerticalBlend(std::span<const Vertex> corners) {
   const auto colourOfRow = [&](int row) {
     const float t = std::clamp((static_cast<float>(row) + 0.5F - top.position.y) / height, 0.0F, 1.0F);
     const auto mix = [t](std::uint8_t a, std::uint8_t b) {
-      return static_cast<std::uint32_t>(std::lround(static_cast<float>(a) + (static_cast<float>(b) - a) * t));
+      return static_cast<std::uint32_t>(
+          std::lround(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t));
     };
     return (mix(top.r, bottom.r) << 16U) | (mix(top.g, bottom.g) << 8U) | mix(top.b, bottom.b);
   };

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -81,7 +82,7 @@ using testing_support::Rgb;
 
 Rgb Mix(Rgb a, Rgb b, float t) {
   const auto lerp = [t](int x, int y) {
-    return static_cast<int>(static_cast<float>(x) + (y - x) * t + 0.5F);
+    return static_cast<int>(std::lround(static_cast<float>(x) + static_cast<float>(y - x) * t));
   };
   return {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b)};
 }
@@ -92,7 +93,7 @@ void ExpectNear(Rgb actual, Rgb expected, int tolerance, const char* where) {
   EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
 }
 
-glm::vec4 ToColour(Rgb c) { return {c.r / 255.0F, c.g / 255.0F, c.b / 255.0F, 1.0F}; }
+glm::vec4 ToColour(Rgb c) { return glm::vec4(glm::vec3(c.r, c.g, c.b) / 255.0F, 1.0F); }
 
 constexpr Rgb kTop{40, 90, 200};
 constexpr Rgb kBottom{230, 150, 30};
@@ -183,8 +184,9 @@ TEST(SdlScreenshotTest, WindowOnAnXServer) {
     ASSERT_NE(owned, nullptr) << "window: " << SDL_GetError() << " " << LastLine(log);
     engine::Window& window = *owned;
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(window.Renderer(), &info) == 0)
+    if (SDL_GetRendererInfo(window.Renderer(), &info) == 0) {
       ::testing::Test::RecordProperty("sdl_renderer", info.name);
+    }
     scene.AddService(std::move(owned));
     auto& renderer = scene.AddService(
         std::make_unique<engine::Renderer>(log, std::make_unique<engine::SdlRenderBackend>(window, log)));
