@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -37,7 +38,9 @@ class PngImage {
   // The colour at (x, y), y down from the top row; -1 in every channel outside the picture.
   Rgb At(int x, int y) const {
     if (!m_surface || x < 0 || y < 0 || x >= m_surface->w || y >= m_surface->h) return {-1, -1, -1};
-    const auto* pixel = static_cast<const Uint8*>(m_surface->pixels) + y * m_surface->pitch + x * 3;
+    const auto* pixel = static_cast<const Uint8*>(m_surface->pixels) +
+                        static_cast<std::ptrdiff_t>(y) * m_surface->pitch +
+                        static_cast<std::ptrdiff_t>(x) * 3;
     return {pixel[0], pixel[1], pixel[2]};
   }
 
