@@ -10,6 +10,7 @@
 #include "core/DataManager.h"
 #include "core/GameManager.h"
 #include "economy/EconomyManager.h"
+#include "engine/app/LeakCheck.h"
 #include "engine/app/Window.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
@@ -107,7 +108,11 @@ TEST(IdleCanvasScreenshotTest, TheWindowAmountAndButtonsReachThePng) {
     brikora::RegisterScreenSprites(scene);
     brikora::IdleCanvas& idle = brikora::LoadIdleCanvas(scene);
     idle.isIncentivizedAdAvailable = [] { return true; };
-    scene.Frame(1.0 / 60.0);
+    {
+      // The first frame drawn loads the X and GL libraries, which keep a few blocks for good.
+      const engine::IgnoreLeaksInScope systemLibraries;
+      scene.Frame(1.0 / 60.0);
+    }
     economy.EcoPack().IdleMoney = brikora::BigInteger(1234567);
     idle.Show();
     for (int i = 0; i < 40; ++i) scene.Frame(1.0 / 60.0);

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/app/LeakCheck.h"
 #include "engine/app/Window.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -21,31 +22,12 @@
 #include "support/TempDir.h"
 #include "support/XvfbSession.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
-// The leak checker looks away for one scope. Starting SDL's video, opening a window and
-// drawing its first frame load the X libraries, their modules and D-Bus, which keep a few
-// allocations past their unloading: no fault of ours. The offscreen test below checks the
-// same drawing with no X at all.
-class UncheckedForLeaks {
- public:
-  UncheckedForLeaks() {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
-  }
-  ~UncheckedForLeaks() {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
-  }
-  UncheckedForLeaks(const UncheckedForLeaks&) = delete;
-  UncheckedForLeaks& operator=(const UncheckedForLeaks&) = delete;
-};
+// Starting SDL's video, opening a window and drawing its first frame load the X libraries,
+// their modules and D-Bus, which keep a few allocations past their unloading: no fault of ours.
+// The offscreen test below checks the same drawing with no X at all.
+using UncheckedForLeaks = engine::IgnoreLeaksInScope;
 
 std::unique_ptr<engine::Window> OpenWindow(engine::Log& log) {
   const UncheckedForLeaks unchecked;
