@@ -207,9 +207,7 @@ class OperationTimer {
         static_cast<std::size_t>(kBatchNanos / probe * static_cast<double>(kProbeOperations)));
   }
 
-  void Round() {
-    m_best = std::min(m_best, RunBatch(m_operations) / static_cast<double>(m_operations));
-  }
+  void Round() { m_best = std::min(m_best, RunBatch(m_operations) / static_cast<double>(m_operations)); }
   double BestNanos() const { return m_best; }
 
  private:
@@ -265,14 +263,13 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 }
 
 void RatioSizes(benchmark::internal::Benchmark* benchmark) {
-  benchmark->ArgName("digits")->Arg(20)->Arg(70)->Arg(300)->Iterations(1)->Unit(
-      benchmark::kMillisecond);
+  benchmark->ArgName("digits")->Arg(20)->Arg(70)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
-#define BRIKORA_BIGINT_BENCH(Op)                                                \
-  BENCHMARK_TEMPLATE(BM_BigInteger, Op, Ours)->Apply(Sizes);                    \
-  BRIKORA_BIGINT_GMP(Op) BRIKORA_BIGINT_BOOST(Op)                               \
-  BENCHMARK_TEMPLATE(BM_BigInteger_Ratios, Op)->Apply(RatioSizes)
+#define BRIKORA_BIGINT_BENCH(Op)                             \
+  BENCHMARK_TEMPLATE(BM_BigInteger, Op, Ours)->Apply(Sizes); \
+  BRIKORA_BIGINT_GMP(Op)                                     \
+  BRIKORA_BIGINT_BOOST(Op) BENCHMARK_TEMPLATE(BM_BigInteger_Ratios, Op)->Apply(RatioSizes)
 
 #ifdef BRIKORA_HAVE_GMP
 #define BRIKORA_BIGINT_GMP(Op) BENCHMARK_TEMPLATE(BM_BigInteger, Op, Gmp)->Apply(Sizes);

@@ -1,6 +1,6 @@
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -44,7 +44,8 @@ class GameScene {
     brikora::GameManager& game = *brikora::GameManager::Current;
     brikora::EconomyManager& economy = *game.economyManager;
     for (int id = 1; id <= kBallTypes; ++id) {
-      economy.EcoPack().damages[static_cast<std::size_t>(id)] = brikora::EconomyManager::GetFirstDamageByID(id);
+      economy.EcoPack().damages[static_cast<std::size_t>(id)] =
+          brikora::EconomyManager::GetFirstDamageByID(id);
     }
     engine::StepFrame(m_scene, engine::kHeadlessFrameSeconds);
     if (level > 1) {
@@ -190,8 +191,8 @@ void BM_Process_GameHourWith25Balls(benchmark::State& state) {
     if (pid == 0) {
       const int null = ::open("/dev/null", O_WRONLY);
       if (null >= 0) dup2(null, STDOUT_FILENO);
-      execl(BRIKORA_BINARY, BRIKORA_BINARY, "--headless", "--script", script.c_str(), "--data-dir", dir, "--seed", "5",
-            static_cast<char*>(nullptr));
+      execl(BRIKORA_BINARY, BRIKORA_BINARY, "--headless", "--script", script.c_str(), "--data-dir", dir,
+            "--seed", "5", static_cast<char*>(nullptr));
       _exit(127);
     }
     int status = 0;

@@ -9,7 +9,8 @@ namespace {
 
 DateTime SystemUtc() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const auto ticks = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(now).count();
+  const auto ticks =
+      std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(now).count();
   return DateTime(DateTime::kUnixEpochTicks + ticks, DateTimeKind::Utc);
 }
 

@@ -41,7 +41,9 @@ int DaysInMonth(int y, int m) {
   return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
 }
 
-std::int64_t ClampTicks(std::int64_t ticks) { return std::clamp<std::int64_t>(ticks, 0, DateTime::kMaxTicks); }
+std::int64_t ClampTicks(std::int64_t ticks) {
+  return std::clamp<std::int64_t>(ticks, 0, DateTime::kMaxTicks);
+}
 
 // Offset of local time from UTC, in seconds, at the UTC instant `unixSeconds`.
 std::int64_t OffsetAtUtc(std::int64_t unixSeconds) {
@@ -53,12 +55,11 @@ std::int64_t OffsetAtUtc(std::int64_t unixSeconds) {
 
 }  // namespace
 
-std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int hour, int minute,
-                                            int second, std::int64_t fractionTicks,
-                                            DateTimeKind kind) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
-      day > DaysInMonth(year, month) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
-      second < 0 || second > 59 || fractionTicks < 0 || fractionTicks >= kTicksPerSecond) {
+std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int hour, int minute, int second,
+                                            std::int64_t fractionTicks, DateTimeKind kind) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+      hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || fractionTicks < 0 ||
+      fractionTicks >= kTicksPerSecond) {
     return std::nullopt;
   }
   const std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));

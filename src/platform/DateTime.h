@@ -46,8 +46,8 @@ class DateTime {
   constexpr DateTime() = default;
   constexpr DateTime(std::int64_t ticks, DateTimeKind kind) : m_ticks(ticks), m_kind(kind) {}
   // Fields out of range give std::nullopt.
-  static std::optional<DateTime> FromParts(int year, int month, int day, int hour, int minute,
-                                           int second, std::int64_t fractionTicks = 0,
+  static std::optional<DateTime> FromParts(int year, int month, int day, int hour, int minute, int second,
+                                           std::int64_t fractionTicks = 0,
                                            DateTimeKind kind = DateTimeKind::Unspecified);
   static constexpr DateTime MinValue() { return DateTime(); }
   static DateTime FromUnixSeconds(double seconds, DateTimeKind kind);
@@ -77,9 +77,7 @@ class DateTime {
   // Offset of local time from UTC at this instant (this value read as local unless it is UTC).
   TimeSpan LocalOffset() const;
 
-  friend TimeSpan operator-(const DateTime& a, const DateTime& b) {
-    return TimeSpan(a.m_ticks - b.m_ticks);
-  }
+  friend TimeSpan operator-(const DateTime& a, const DateTime& b) { return TimeSpan(a.m_ticks - b.m_ticks); }
   friend bool operator==(const DateTime& a, const DateTime& b) { return a.m_ticks == b.m_ticks; }
   friend auto operator<=>(const DateTime& a, const DateTime& b) { return a.m_ticks <=> b.m_ticks; }
 

@@ -12,9 +12,7 @@ class Random {
 
   void Seed(std::uint64_t seed) { m_engine.seed(seed); }
   // Uniform in [min, max].
-  float Range(float min, float max) {
-    return std::uniform_real_distribution<float>(min, max)(m_engine);
-  }
+  float Range(float min, float max) { return std::uniform_real_distribution<float>(min, max)(m_engine); }
   // Uniform integer in [min, maxExclusive); min when the range is empty.
   int Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;

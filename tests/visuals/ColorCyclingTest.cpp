@@ -49,8 +49,8 @@ TEST_P(PaletteByLevel, EasesTowardsTheLevelsEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, PaletteByLevel,
-                         ::testing::Values(LevelCase{1, 1}, LevelCase{9, 9}, LevelCase{10, 1}, LevelCase{11, 1},
-                                           LevelCase{12, 2}, LevelCase{20, 1}));
+                         ::testing::Values(LevelCase{1, 1}, LevelCase{9, 9}, LevelCase{10, 1},
+                                           LevelCase{11, 1}, LevelCase{12, 2}, LevelCase{20, 1}));
 
 TEST_F(ColorCyclingTest, EachFrameMovesASixtiethOfTheRemainingWay) {
   manager->SetScore(1);
@@ -89,9 +89,9 @@ TEST(HsvToRgb, HexconeConversion) {
     float h, s, v;
     glm::vec3 rgb;
   } cases[] = {
-      {0.0F, 1.0F, 1.0F, {1, 0, 0}},       {1.0F / 3, 1.0F, 1.0F, {0, 1, 0}}, {2.0F / 3, 1.0F, 1.0F, {0, 0, 1}},
-      {0.5F, 0.5F, 1.0F, {0.5F, 1, 1}},    {0.0F, 0.0F, 0.5F, {0.5F, 0.5F, 0.5F}},
-      {5.5F / 6, 1.0F, 1.0F, {1, 0, 0.5F}},
+      {0.0F, 1.0F, 1.0F, {1, 0, 0}},          {1.0F / 3, 1.0F, 1.0F, {0, 1, 0}},
+      {2.0F / 3, 1.0F, 1.0F, {0, 0, 1}},      {0.5F, 0.5F, 1.0F, {0.5F, 1, 1}},
+      {0.0F, 0.0F, 0.5F, {0.5F, 0.5F, 0.5F}}, {5.5F / 6, 1.0F, 1.0F, {1, 0, 0.5F}},
   };
   for (const auto& c : cases) {
     const glm::vec4 out = HSVColorChanger::HsvToRgb(c.h, c.s, c.v);

@@ -43,7 +43,8 @@ void Log::Write(int level, std::string_view line) {
   if (m_file) m_file->log(lvl, "{}", line);
   if (m_capture) {
     // Nobody may collect for hours: the oldest half goes rather than growing without bound.
-    if (m_captured.size() >= kCaptureLimit) m_captured.erase(m_captured.begin(), m_captured.begin() + kCaptureLimit / 2);
+    if (m_captured.size() >= kCaptureLimit)
+      m_captured.erase(m_captured.begin(), m_captured.begin() + kCaptureLimit / 2);
     m_captured.emplace_back(line);
   }
 }

@@ -29,7 +29,8 @@ glm::mat4 Transform::LocalToWorld() const {
 }
 
 glm::vec3 Transform::Position() const {
-  if (const GameObject* parent = m_owner.Parent()) return parent->GetTransform().TransformPoint(m_localPosition);
+  if (const GameObject* parent = m_owner.Parent())
+    return parent->GetTransform().TransformPoint(m_localPosition);
   return m_localPosition;
 }
 

@@ -14,7 +14,7 @@ class Scheduler;
 struct RoutineWait {
   enum class Kind : std::uint8_t { None, Seconds, NextFrame, EndOfFrame, Until };
   Kind kind = Kind::None;
-  double resumeAt = 0.0;         // game time, for Seconds
+  double resumeAt = 0.0;  // game time, for Seconds
   std::uint64_t suspendFrame = 0;
   std::function<bool()> until;  // for Until
 };

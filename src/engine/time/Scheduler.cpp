@@ -93,9 +93,8 @@ void Scheduler::StopNamed(Owner owner, std::string_view name) {
 }
 
 bool Scheduler::IsRunning(RoutineId id) const {
-  return std::any_of(m_routines.begin(), m_routines.end(), [id](const auto& e) {
-    return e->id == id && e->handle && !e->stopRequested;
-  });
+  return std::any_of(m_routines.begin(), m_routines.end(),
+                     [id](const auto& e) { return e->id == id && e->handle && !e->stopRequested; });
 }
 
 Scheduler::InvokeId Scheduler::Invoke(Owner owner, std::function<void()> call, double delay, double period,
@@ -206,9 +205,8 @@ void Scheduler::Compact() {
 }
 
 std::size_t Scheduler::RoutineCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(m_routines.begin(), m_routines.end(),
-                    [](const auto& e) { return e->handle && !e->stopRequested; }));
+  return static_cast<std::size_t>(std::count_if(
+      m_routines.begin(), m_routines.end(), [](const auto& e) { return e->handle && !e->stopRequested; }));
 }
 
 }  // namespace engine

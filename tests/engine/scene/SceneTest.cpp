@@ -196,8 +196,9 @@ TEST_F(SceneTest, InstantiateCopiesTemplateAndWakesTheCopy) {
   ASSERT_NE(a.FindChild("Body/Text"), nullptr);
   EXPECT_NE(a.FindChild("Body"), b.FindChild("Body"));
   EXPECT_TRUE(a.FindChild("Body")->CompareTag("Ground"));
-  EXPECT_EQ(journal, (std::vector<std::string>{"root:Awake", "root:OnEnable", "body:Awake", "body:OnEnable",
-                                               "root:Awake", "root:OnEnable", "body:Awake", "body:OnEnable"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"root:Awake", "root:OnEnable", "body:Awake", "body:OnEnable",
+                                      "root:Awake", "root:OnEnable", "body:Awake", "body:OnEnable"}));
 }
 
 TEST_F(SceneTest, ServicesAreFoundByTypeAndReplaced) {
