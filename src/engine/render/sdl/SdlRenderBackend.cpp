@@ -157,8 +157,10 @@ TextureHandle SdlRenderBackend::CreateTexture(const Image& image, TextureFilter 
   }
   SDL_UpdateTexture(texture, nullptr, image.Data(), image.Pitch());
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture,
-                          filter == TextureFilter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  // The software renderer scales smoothly only through temporary surfaces, allocated at every
+  // draw: it samples the nearest texel instead.
+  const bool smooth = filter == TextureFilter::Linear && !m_software;
+  SDL_SetTextureScaleMode(texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   return m_textures.Add(texture);
 }
 
@@ -284,7 +286,8 @@ TextRaster SdlRenderBackend::RasterizeText(const TextRasterRequest& request) {
     return {};
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  // Nearest in software, as in CreateTexture.
+  SDL_SetTextureScaleMode(texture, m_software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   return {m_textures.Add(texture), size};
 }
 
@@ -319,7 +322,11 @@ void SdlRenderBackend::DrawGeometry(TextureHandle texture, std::span<const Verte
     if (found == nullptr) return;
     sdlTexture = *found;
   }
-  if (!m_software || sdlTexture != nullptr || !IsQuadLayout(vertices, indices)) {
+  if (m_software && sdlTexture != nullptr) {
+    DrawSoftwareTextured(sdlTexture, vertices, indices);
+    return;
+  }
+  if (!m_software || !IsQuadLayout(vertices, indices)) {
     DrawTriangles(sdlTexture, vertices, indices);
     return;
   }
@@ -336,6 +343,19 @@ void SdlRenderBackend::DrawGeometry(TextureHandle texture, std::span<const Verte
     run = q + 1;
   }
   DrawTriangles(nullptr, vertices.subspan(run * 4U), indices.first((quads - run) * 6U));
+}
+
+void SdlRenderBackend::DrawSoftwareTextured(SDL_Texture* texture, std::span<const Vertex> vertices,
+                                            std::span<const int> indices) {
+  // SDL draws upright textured quads in software as copies tinted by the texture's colour
+  // modulation, and rebuilds (allocates) the texture's blitter whenever that modulation turns
+  // on or off: a white quad next to a tinted one (a ball's highlight over its shading) would do
+  // that at every quad. Tinting white imperceptibly keeps the modulation on throughout.
+  m_softwareVertices.assign(vertices.begin(), vertices.end());
+  for (Vertex& v : m_softwareVertices) {
+    if (v.r == 255 && v.g == 255 && v.b == 255) v.r = v.g = v.b = 254;
+  }
+  DrawTriangles(texture, m_softwareVertices, indices);
 }
 
 void SdlRenderBackend::DrawTriangles(SDL_Texture* texture, std::span<const Vertex> vertices,

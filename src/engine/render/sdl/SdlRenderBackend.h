@@ -67,6 +67,8 @@ class SdlRenderBackend : public RenderBackend {
 
   TTF_Font* FontFor(const std::string& path, int size, int outline);
   void DrawTriangles(SDL_Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices);
+  void DrawSoftwareTextured(SDL_Texture* texture, std::span<const Vertex> vertices,
+                            std::span<const int> indices);
   // Fills an upright quad whose colour changes only from top to bottom, as rows of one colour.
   void FillVerticalBlend(std::span<const Vertex> corners);
 
@@ -81,6 +83,7 @@ class SdlRenderBackend : public RenderBackend {
   std::vector<ResolvedFont> m_resolved;
   std::vector<std::string> m_fontDirectories;
   std::string m_textBuffer;
+  std::vector<Vertex> m_softwareVertices;  // keeps its capacity
 };
 
 }  // namespace engine
