@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -108,6 +109,11 @@ InGameCanvas& AddInGameCanvas(engine::Scene& scene) {
           name != nullptr && name->GetComponent<engine::ui::Text>() != nullptr) {
         name->GetComponent<engine::ui::Text>()->SetText(item == 0 ? std::string("Tap")
                                                                   : fmt::format("Ball {}", item));
+      }
+      if (auto* badge = row->FindChild("Badge");
+          badge != nullptr && badge->GetComponent<engine::ui::Image>() != nullptr) {
+        badge->GetComponent<engine::ui::Image>()->SetSprite(
+            SpriteNamed(ui, item == 0 ? std::string("tapIcon") : fmt::format("ballIcon{}", item)));
       }
       if (engine::GameObject* buy = row->FindChild("BuyButton")) {
         if (auto* button = buy->GetComponent<engine::ui::Button>()) {

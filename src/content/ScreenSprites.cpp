@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <cairo.h>
+#include <fmt/format.h>
 #include <glm/glm.hpp>
 
 #include "engine/log/Log.h"
@@ -18,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiSystem.h"
+#include "field/HitBallManager.h"
 
 namespace brikora {
 namespace {
@@ -301,6 +304,44 @@ struct SpriteArt {
   glm::vec4 border{0.0F};  // left, bottom, right, top; texture pixels
 };
 
+// A shaded ball in one colour for the HUD's rows: lit from the upper left like the balls in the field.
+engine::Image DrawBallIcon(Rgb colour) {
+  constexpr int kSize = 88;
+  const Canvas2d canvas(kSize, kSize);
+  cairo_t* cr = canvas.Cr();
+  const double c = kSize / 2.0;
+  const double r = c - 3.0;
+  cairo_pattern_t* shade = cairo_pattern_create_radial(c - r * 0.35, c - r * 0.4, r * 0.1, c, c, r);
+  const Rgb light{std::min(1.0, colour.r * 0.5 + 0.5), std::min(1.0, colour.g * 0.5 + 0.5),
+                  std::min(1.0, colour.b * 0.5 + 0.5)};
+  cairo_pattern_add_color_stop_rgb(shade, 0.0, light.r, light.g, light.b);
+  cairo_pattern_add_color_stop_rgb(shade, 0.55, colour.r, colour.g, colour.b);
+  const Rgb dark = Darker(colour, 0.45);
+  cairo_pattern_add_color_stop_rgb(shade, 1.0, dark.r, dark.g, dark.b);
+  cairo_arc(cr, c, c, r, 0.0, 2.0 * kPi);
+  cairo_set_source(cr, shade);
+  cairo_fill(cr);
+  cairo_pattern_destroy(shade);
+  return canvas.ToImage();
+}
+
+// The tap's row: a finger's target, two rings round a dot.
+engine::Image DrawTapIcon() {
+  constexpr int kSize = 88;
+  const Canvas2d canvas(kSize, kSize);
+  cairo_t* cr = canvas.Cr();
+  const double c = kSize / 2.0;
+  cairo_set_source_rgb(cr, 1.0, 0.84, 0.29);
+  cairo_set_line_width(cr, 6.0);
+  for (const double r : {38.0, 24.0}) {
+    cairo_arc(cr, c, c, r, 0.0, 2.0 * kPi);
+    cairo_stroke(cr);
+  }
+  cairo_arc(cr, c, c, 10.0, 0.0, 2.0 * kPi);
+  cairo_fill(cr);
+  return canvas.ToImage();
+}
+
 std::vector<SpriteArt> AllSprites() {
   std::vector<SpriteArt> all;
   const glm::vec4 buttonBorder(kButtonSide, kButtonBottom, kButtonSide, kButtonSide);
@@ -314,6 +355,10 @@ std::vector<SpriteArt> AllSprites() {
   all.push_back({"videoIcon", glm::vec4(0.0F)});
   all.push_back({"glow", glm::vec4(0.0F)});
   all.push_back({"confetti", glm::vec4(0.0F)});
+  all.push_back({"tapIcon", glm::vec4(0.0F)});
+  for (int id = HitBallManager::kFirstBallType; id <= HitBallManager::kLastBallType; ++id) {
+    all.push_back({fmt::format("ballIcon{}", id), glm::vec4(0.0F)});
+  }
   return all;
 }
 
@@ -332,6 +377,16 @@ engine::Image DrawScreenSprite(std::string_view name) {
   if (name == "videoIcon") return DrawVideoIcon();
   if (name == "glow") return DrawGlow();
   if (name == "confetti") return DrawConfetti();
+  if (name == "tapIcon") return DrawTapIcon();
+  if (name.starts_with("ballIcon")) {
+    int id = 0;
+    const auto digits = name.substr(8);
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    if (ec == std::errc() && end == digits.data() + digits.size()) {
+      const glm::vec4 colour = HitBallManager::DefaultBallColor(id);
+      return DrawBallIcon({colour.r, colour.g, colour.b});
+    }
+  }
   return {};
 }
 

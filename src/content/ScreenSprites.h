@@ -20,7 +20,8 @@ namespace brikora {
 //   about 40 x 40 units up; each has a "<name>Pressed" twin (pushed in, darker) for sprite swaps;
 // - "windowPanel", the sliced rounded window of a dialog, and "headerBar", its title band;
 // - "coin", "videoIcon" (a camera with a play sign, cut out to show the button under it), "glow"
-//   (a soft white halo to tint) and "confetti" (a small white chip for particles to tint).
+//   (a soft white halo to tint) and "confetti" (a small white chip for particles to tint);
+// - "tapIcon" and "ballIcon1" ... "ballIcon25", the HUD rows' pictures of the tap and each ball.
 void RegisterScreenSprites(engine::ui::UiSystem& ui, engine::Renderer& renderer);
 // The same with the scene's UiSystem and Renderer; logs and does nothing without them.
 void RegisterScreenSprites(engine::Scene& scene);

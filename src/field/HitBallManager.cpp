@@ -108,21 +108,23 @@ void HitBallManager::UpgradeBall(int id) {
   found->second->damage = DamageOf(id);
 }
 
+glm::vec4 HitBallManager::DefaultBallColor(int id) {
+  if (id < kFirstBallType || id > kLastBallType) return {0.75F, 0.75F, 0.78F, 1.0F};
+  const auto slot = static_cast<std::size_t>(id);
+  // The golden angle walks the hue circle without two neighbours landing close; three bands
+  // of saturation and brightness keep types a full turn apart from looking alike.
+  const float hue = std::fmod(0.08F + static_cast<float>(slot - 1) * 0.381966F, 1.0F);
+  const int band = static_cast<int>((slot - 1) % 3);
+  const float saturation = band == 0 ? 0.85F : (band == 1 ? 0.55F : 0.95F);
+  const float value = band == 0 ? 1.0F : (band == 1 ? 0.95F : 0.75F);
+  return HSVColorChanger::HsvToRgb(hue, saturation, value);
+}
+
 std::shared_ptr<engine::Material> HitBallManager::DefaultBallMaterial(int id) {
   const std::size_t slot = IsBallType(id) ? static_cast<std::size_t>(id) : 0;
   std::shared_ptr<engine::Material>& cached = m_defaultLooks[slot];
-  if (cached != nullptr) return cached;
-  glm::vec4 colour{0.75F, 0.75F, 0.78F, 1.0F};
-  if (slot != 0) {
-    // The golden angle walks the hue circle without two neighbours landing close; three bands
-    // of saturation and brightness keep types a full turn apart from looking alike.
-    const float hue = std::fmod(0.08F + static_cast<float>(slot - 1) * 0.381966F, 1.0F);
-    const int band = static_cast<int>((slot - 1) % 3);
-    const float saturation = band == 0 ? 0.85F : (band == 1 ? 0.55F : 0.95F);
-    const float value = band == 0 ? 1.0F : (band == 1 ? 0.95F : 0.75F);
-    colour = HSVColorChanger::HsvToRgb(hue, saturation, value);
-  }
-  cached = std::make_shared<engine::Material>(fmt::format("Ball{}", id), colour);
+  if (cached == nullptr)
+    cached = std::make_shared<engine::Material>(fmt::format("Ball{}", id), DefaultBallColor(id));
   return cached;
 }
 

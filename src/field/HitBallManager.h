@@ -55,6 +55,8 @@ class HitBallManager : public engine::Component {
   // A colour of its own for each ball type 1 to 25 (other ids get a neutral grey), shared by
   // every caller.
   std::shared_ptr<engine::Material> DefaultBallMaterial(int id);
+  // The colour of that default look (also the ball's icon in the HUD).
+  static glm::vec4 DefaultBallColor(int id);
 
  private:
   engine::GameObject* Container();
