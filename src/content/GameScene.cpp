@@ -127,8 +127,7 @@ void AddEngineServices(engine::Scene& scene, const LaunchOptions& options, engin
   scene.AddService(std::make_unique<engine::PhysicsWorld>(log, glm::vec2(0.0F, 0.0F)));
   auto& input = scene.AddService(std::make_unique<engine::Input>());
   if (window != nullptr) {
-    auto& source = input.AddSource(std::make_unique<engine::SdlInputSource>(*window));
-    window->AddListener(&source);
+    input.AddSource(std::make_unique<engine::SdlInputSource>(*window));  // it listens to the window itself
     scene.AddService(
         std::make_unique<engine::Renderer>(log, std::make_unique<engine::SdlRenderBackend>(*window, log)));
     auto& shaker = scene.AddService(std::make_unique<engine::WindowShaker>(*window));
