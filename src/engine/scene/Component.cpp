@@ -13,6 +13,7 @@ bool Component::IsActiveAndEnabled() const { return m_enabled && m_gameObject->A
 void Component::SetEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;
+  m_runnable = enabled && m_gameObject->ActiveInHierarchy();
   if (!m_awoken || !m_gameObject->ActiveInHierarchy()) return;
   if (enabled && !m_enableSent) {
     m_enableSent = true;

@@ -77,6 +77,9 @@ class Component {
   bool m_hasUpdate = false;
   bool m_hasFixedUpdate = false;
   bool m_destroyed = false;  // its object is being removed; lists drop it
+  // IsActiveAndEnabled() kept up to date by its object, so that the frame's walk over the
+  // components reads no object.
+  bool m_runnable = false;
 };
 
 }  // namespace engine

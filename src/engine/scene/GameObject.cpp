@@ -21,6 +21,7 @@ void GameObject::RefreshActiveInHierarchy() {
   const bool now = m_activeSelf && (m_parent == nullptr || m_parent->m_activeInHierarchy);
   if (now == m_activeInHierarchy) return;
   m_activeInHierarchy = now;
+  for (const auto& component : m_components) component->m_runnable = now && component->m_enabled;
   // Parents first when waking, so a child's Awake sees its parent awake.
   if (now) m_scene.Activate(*this);
   for (GameObject* child : m_children) child->RefreshActiveInHierarchy();
@@ -62,6 +63,7 @@ bool GameObject::IsChildOf(const GameObject& ancestor) const {
 
 Component& GameObject::Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasFixedUpdate) {
   component->m_gameObject = this;
+  component->m_runnable = component->m_enabled && m_activeInHierarchy;
   Component& ref = *component;
   m_components.push_back(std::move(component));
   m_scene.OnComponentAttached(ref, hasUpdate, hasFixedUpdate);

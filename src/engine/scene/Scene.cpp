@@ -160,7 +160,7 @@ void Scene::Frame(double unscaledSeconds) {
     const std::size_t count = m_fixedList.size();
     for (std::size_t i = 0; i < count; ++i) {
       Component* component = m_fixedList[i];
-      if (!component->m_destroyed && component->m_started && component->IsActiveAndEnabled()) {
+      if (component->m_runnable && component->m_started && !component->m_destroyed) {
         component->FixedUpdate();
       }
     }
@@ -172,7 +172,7 @@ void Scene::Frame(double unscaledSeconds) {
   const std::size_t count = m_updateList.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* component = m_updateList[i];
-    if (!component->m_destroyed && component->m_started && component->IsActiveAndEnabled()) {
+    if (component->m_runnable && component->m_started && !component->m_destroyed) {
       component->Update();
     }
   }
