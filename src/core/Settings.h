@@ -10,6 +10,12 @@ struct Settings {
   // The time server asked for network time.
   std::string timeServerHost = "pool.ntp.org";
   std::uint16_t timeServerPort = 123;
+
+  // The game's leaderboards on each phone's game service; "-" is no board.
+  std::string androidEndlessLeaderboardId = "brikora_endless";
+  std::string androidLevelsLeaderboardId = "-";
+  std::string iosEndlessLeaderboardId = "highscore_bz";
+  std::string iosLevelsLeaderboardId = "-";
 };
 
 }  // namespace brikora
