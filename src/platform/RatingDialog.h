@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Log;
+}
+
+namespace platform {
+
+// What the native rate dialog reports when it goes away. The numbering is the native plug-in's.
+enum class RateDialogResult : std::int32_t {
+  YES = 0,
+  NO = 1,
+  RATED = 2,
+  REMIND = 3,
+  DECLINED = 4,
+  CLOSED = 5,
+};
+
+// One rate prompt: the texts on the dialog and the store link that its rate button follows.
+struct RateDialogRequest {
+  std::string title;
+  std::string message;
+  std::string storeLink;
+  std::string rateButton;     // reports RATED after opening storeLink
+  std::string laterButton;    // reports REMIND
+  std::string declineButton;  // reports DECLINED
+};
+
+// The phone's native rate dialog and the store's rating page. A scene service:
+// scene.FindService<platform::RatingDialog>().
+//
+// The completion handler is called once, on the main thread, when the dialog goes away; a
+// dismissal without a button reports CLOSED. An application that ends while the dialog is open
+// never calls it.
+class RatingDialog {
+ public:
+  using CloseHandler = std::function<void(RateDialogResult)>;
+
+  virtual ~RatingDialog() = default;
+  virtual void Show(const RateDialogRequest& request, CloseHandler onClose) = 0;
+  // Opens the store app (or page) at `link`.
+  virtual void OpenStoreLink(const std::string& link) = 0;
+};
+
+// A desktop has neither a native dialog nor a store app. Each prompt is a log line with its
+// texts and is answered at once with REMIND, the answer of a player who has not decided yet: the
+// prompt comes back a few starts later instead of being settled for good either way. A store link
+// is a log line too.
+class DesktopRatingDialog final : public RatingDialog {
+ public:
+  explicit DesktopRatingDialog(engine::Log& log) : m_log(log) {}
+  void Show(const RateDialogRequest& request, CloseHandler onClose) override;
+  void OpenStoreLink(const std::string& link) override;
+
+ private:
+  engine::Log& m_log;
+};
+
+// Records what was shown and opened; a shown dialog stays open until the test answers it.
+class FakeRatingDialog final : public RatingDialog {
+ public:
+  void Show(const RateDialogRequest& request, CloseHandler onClose) override;
+  void OpenStoreLink(const std::string& link) override { m_openedLinks.push_back(link); }
+
+  // Closes the open dialog with `result`; false, doing nothing, when none is open.
+  bool Answer(RateDialogResult result);
+  // The application ends with the dialog open: it goes away without an answer.
+  void Abandon() { m_onClose = nullptr; }
+
+  bool IsOpen() const { return static_cast<bool>(m_onClose); }
+  const std::vector<RateDialogRequest>& Shown() const { return m_shown; }
+  const std::vector<std::string>& OpenedLinks() const { return m_openedLinks; }
+
+ private:
+  CloseHandler m_onClose;
+  std::vector<RateDialogRequest> m_shown;
+  std::vector<std::string> m_openedLinks;
+};
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#include "services/RateManager.h"
+
+#include <fmt/format.h>
+
+#include "core/DataManager.h"
+#include "core/GameManager.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
+
+namespace brikora {
+namespace {
+
+DataManager* Data() { return GameManager::Current != nullptr ? GameManager::Current->dataManager : nullptr; }
+
+}  // namespace
+
+RateManager::RateManager()
+    : header(fmt::format("Like {0}?", GameManager::GAME_NAME)),
+      text("Please rate to support future updates!") {}
+
+std::string RateManager::RateLink() {
+  return fmt::format("market://details?id={0}", GameManager::GAME_IDENTIFIER);
+}
+
+int RateManager::NextRatePopupTarget() const {
+  const DataManager* data = Data();
+  return data != nullptr ? data->GetInt(kNextTargetKey, nextTryInterval) : nextTryInterval;
+}
+
+void RateManager::SetNextRatePopupTarget(int value) {
+  if (DataManager* data = Data()) {
+    data->SetInt(kNextTargetKey, value);
+  } else {
+    GetScene().GetLog().Warn("No preference store: the next rate prompt target is not kept");
+  }
+}
+
+void RateManager::TryOpeningRatePopup() {
+  const DataManager* data = Data();
+  const int startCount = data != nullptr ? data->GetInt(kStartCountKey, 0) : 0;
+  if (startCount < NextRatePopupTarget()) return;
+  auto* dialog = GetScene().FindService<platform::RatingDialog>();
+  if (dialog == nullptr) {
+    GetScene().GetLog().Warn("No rating dialog: the rate prompt is skipped");
+    return;
+  }
+  platform::RateDialogRequest request{
+      .title = header,
+      .message = text,
+      .storeLink = RateLink(),
+      .rateButton = kRateButtonText,
+      .laterButton = kLaterButtonText,
+      .declineButton = kDeclineButtonText,
+  };
+  dialog->Show(request, [self = std::weak_ptr<RateManager*>(m_self)](platform::RateDialogResult result) {
+    if (auto alive = self.lock()) (*alive)->onRatePopUpClose(result);
+  });
+}
+
+void RateManager::onRatePopUpClose(platform::RateDialogResult result) {
+  engine::Log& log = GetScene().GetLog();
+  const int target = NextRatePopupTarget();
+  switch (result) {
+    case platform::RateDialogResult::DECLINED:
+      log.Info("Decline button pressed");
+      SetNextRatePopupTarget(target + 2 * nextTryInterval);
+      break;
+    case platform::RateDialogResult::REMIND:
+      log.Info("Remind button pressed");
+      SetNextRatePopupTarget(target + nextTryInterval);
+      break;
+    default:
+      log.Info("Rate button pressed");
+      SetNextRatePopupTarget(kNeverAgain);
+      break;
+  }
+}
+
+void RateManager::RateButtonPressed() { SetNextRatePopupTarget(kNeverAgain); }
+
+}  // namespace brikora
