@@ -68,8 +68,9 @@ void Leaderboard::SetCurrentPlayerScore(LeaderboardTimeSpan span, LeaderboardCol
 }
 
 void Leaderboard::KeepBest(std::int64_t score) {
-  for (auto& held : m_scores)
+  for (auto& held : m_scores) {
     if (!held || *held < score) held = score;
+  }
 }
 
 void FakeGameServices::Connect() {
@@ -123,8 +124,9 @@ void FakeGameServices::AnswerLeaderboards() {
 }
 
 const Leaderboard* FakeGameServices::GetLeaderboard(std::string_view leaderboardId) const {
-  for (const Leaderboard& board : m_loadedBoards)
+  for (const Leaderboard& board : m_loadedBoards) {
     if (board.Id() == leaderboardId) return &board;
+  }
   return nullptr;
 }
 

@@ -112,8 +112,9 @@ class GameServiceEvent {
 
  private:
   bool IsSubscribed(SubscriptionId id) const {
-    for (const auto& entry : m_handlers)
+    for (const auto& entry : m_handlers) {
       if (entry.first == id) return true;
+    }
     return false;
   }
 

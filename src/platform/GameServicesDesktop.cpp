@@ -71,15 +71,17 @@ void DesktopGameServices::BeginFrame(engine::Scene& /*scene*/) {
 }
 
 Leaderboard* DesktopGameServices::FindBoard(std::string_view leaderboardId) {
-  for (Leaderboard& board : m_boards)
+  for (Leaderboard& board : m_boards) {
     if (board.Id() == leaderboardId) return &board;
+  }
   return nullptr;
 }
 
 const Leaderboard* DesktopGameServices::GetLeaderboard(std::string_view leaderboardId) const {
   if (!m_leaderboardsLoaded) return nullptr;
-  for (const Leaderboard& board : m_boards)
+  for (const Leaderboard& board : m_boards) {
     if (board.Id() == leaderboardId) return &board;
+  }
   return nullptr;
 }
 
@@ -108,8 +110,9 @@ void DesktopGameServices::ShowLeaderBoardsUI() {
     m_log.Info("Game services (desktop): no leaderboards");
     return;
   }
-  for (const Leaderboard& board : m_boards)
+  for (const Leaderboard& board : m_boards) {
     m_log.Infof("Game services (desktop): leaderboard {}: best {}", board.Id(), BestText(board));
+  }
 }
 
 void DesktopGameServices::ShowAchievementsUI() {

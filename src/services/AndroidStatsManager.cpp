@@ -49,8 +49,9 @@ void AndroidStatsManager::ActionConnectionResultReceived(const platform::Connect
 
 void AndroidStatsManager::OnAchievementsLoaded(const platform::LoadResult& result) {
   platform::GameServices* service = Service();
-  if (service != nullptr && service == m_subscribed)
+  if (service != nullptr && service == m_subscribed) {
     service->AchievementsLoaded().Unsubscribe(m_achievementsSubscription);
+  }
   if (result.isSuccess) {
     const int count = service != nullptr ? service->AchievementCount() : 0;
     GetScene().GetLog().Info("Total Achievements:" + std::to_string(count));

@@ -23,8 +23,9 @@ void IOSStatsManager::SignIn() {
 void IOSStatsManager::OnDestroy() { Unsubscribe(); }
 
 platform::GameServices* IOSStatsManager::Subscribed() const {
-  if (m_subscribed == nullptr || GetScene().FindService<platform::GameServices>() != m_subscribed)
+  if (m_subscribed == nullptr || GetScene().FindService<platform::GameServices>() != m_subscribed) {
     return nullptr;
+  }
   return m_subscribed;
 }
 
@@ -48,8 +49,9 @@ void IOSStatsManager::OnAuthFinished(const platform::ConnectionResult& result) {
 }
 
 void IOSStatsManager::OnAchievementsLoaded(const platform::LoadResult& result) {
-  if (platform::GameServices* service = Subscribed())
+  if (platform::GameServices* service = Subscribed()) {
     service->AchievementsLoaded().Unsubscribe(m_achievementsSubscription);
+  }
   if (result.isSuccess) achievementsConnected = true;
 }
 
