@@ -61,8 +61,9 @@ void NotificationManager::RefreshSchedule() {
 void NotificationManager::CancelSchedules() {
   auto* service = GetScene().FindService<platform::LocalNotifications>();
   if (service == nullptr) {
-    if (!m_warnedNoService)
+    if (!m_warnedNoService) {
       GetScene().GetLog().Warn("No local notification service: reminders are not posted");
+    }
     m_warnedNoService = true;
     return;
   }

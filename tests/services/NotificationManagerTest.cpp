@@ -133,12 +133,12 @@ TEST_F(NotificationManagerTest, TheFirstReminderIsTomorrowEveningWhateverTheHour
   OwnBalls(1);
   Run();
   const std::vector<LeaveCase> cases = {
-      {Local(2026, 6, 15, 0, 0, 0), 43 * 3600},
-      {Local(2026, 6, 15, 18, 59, 59), 24 * 3600 + 1},
-      {Local(2026, 6, 15, 19, 0, 0), 24 * 3600},
-      {Local(2026, 6, 15, 23, 59, 59), 19 * 3600 + 1},
-      {Local(2026, 6, 15, 12, 0, 0, 9'000'000), 31 * 3600 - 1},  // 0.9 s past: truncated
-      {Local(2026, 12, 31, 22, 0, 0), 21 * 3600},                // across the year's end
+      {Local(2026, 6, 15, 0, 0, 0), 43 * 3600LL},
+      {Local(2026, 6, 15, 18, 59, 59), 24 * 3600LL + 1},
+      {Local(2026, 6, 15, 19, 0, 0), 24 * 3600LL},
+      {Local(2026, 6, 15, 23, 59, 59), 19 * 3600LL + 1},
+      {Local(2026, 6, 15, 12, 0, 0, 9'000'000), 31 * 3600LL - 1},  // 0.9 s past: truncated
+      {Local(2026, 12, 31, 22, 0, 0), 21 * 3600LL},                // across the year's end
   };
   for (const LeaveCase& c : cases) {
     SCOPED_TRACE(c.leftAt.ToDebugString());
