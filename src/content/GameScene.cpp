@@ -13,6 +13,7 @@
 #include "content/SoundBank.h"
 #include "core/DataManager.h"
 #include "core/GameManager.h"
+#include "core/Settings.h"
 #include "economy/EconomyManager.h"
 #include "economy/GemManager.h"
 #include "engine/app/Window.h"
@@ -38,14 +39,22 @@
 #include "field/Tapper.h"
 #include "field/WallManager.h"
 #include "platform/Attribution.h"
+#include "platform/GameServicesDesktop.h"
 #include "platform/Haptics.h"
+#include "platform/LocalNotifications.h"
+#include "platform/RatingDialog.h"
 #include "platform/RewardedVideo.h"
 #include "platform/RewardedVideoDesktop.h"
 #include "screens/CanvasManager.h"
 #include "screens/IdleCanvas.h"
 #include "screens/InGameCanvas.h"
 #include "services/AdmobManager.h"
+#include "services/AndroidStatsManager.h"
+#include "services/IOSStatsManager.h"
+#include "services/NotificationManager.h"
+#include "services/RateManager.h"
 #include "services/SoundManager.h"
+#include "services/StatsManager.h"
 #include "visuals/ColorChanger.h"
 #include "visuals/HSVColorChanger.h"
 
@@ -152,6 +161,12 @@ void AddEngineServices(engine::Scene& scene, const LaunchOptions& options, engin
         std::make_unique<platform::FakeRewardedVideoProvider>());
   }
   scene.AddService<platform::Attribution>(std::make_unique<platform::DesktopAttribution>(log));
+  scene.AddService<platform::RatingDialog>(std::make_unique<platform::DesktopRatingDialog>(log));
+  const Settings& settings = scene.Service<Settings>();
+  scene.AddService<platform::GameServices>(std::make_unique<platform::DesktopGameServices>(
+      log,
+      std::vector<std::string>{settings.androidEndlessLeaderboardId, settings.androidLevelsLeaderboardId}));
+  scene.AddService<platform::LocalNotifications>(std::make_unique<platform::DesktopLocalNotifications>(log));
 }
 
 void BuildGameScene(engine::Scene& scene) {
@@ -179,6 +194,11 @@ void BuildGameScene(engine::Scene& scene) {
   canvases.IdleCanvas = &idle;
   auto& economy = root.AddComponent<EconomyManager>();
   auto& admob = root.AddComponent<AdmobManager>();
+  auto& rate = root.AddComponent<RateManager>();
+  auto& notifications = root.AddComponent<NotificationManager>();
+  auto& stats = root.AddComponent<StatsManager>();
+  stats.androidStatsManager = &root.AddComponent<AndroidStatsManager>(scene.Service<Settings>());
+  stats.iosStatsManager = &root.AddComponent<IOSStatsManager>(scene.Service<Settings>());
   auto& gems = root.AddComponent<GemManager>();
   auto& colors = root.AddComponent<ColorChanger>();
   FillPalette(colors);
@@ -189,10 +209,15 @@ void BuildGameScene(engine::Scene& scene) {
   balls.hitBallPrefab = MakeHitBallPrefab();
   root.AddComponent<Tapper>().isIdleScreenOpen = [&idle] { return idle.isOpen; };
   inGame.isIdleCanvasOpen = [&idle] { return idle.isOpen; };
-  // A desktop has no store app to open; the link is what a phone would follow.
-  inGame.openRatePage = [&scene] {
-    scene.GetLog().Info(fmt::format("Open market://details?id={}", GameManager::GAME_IDENTIFIER));
+  inGame.openRatePage = [&scene, &rate] {
+    if (auto* dialog = scene.FindService<platform::RatingDialog>())
+      dialog->OpenStoreLink(RateManager::RateLink());
+    rate.RateButtonPressed();
   };
+  inGame.refreshNotifications = [&notifications] { notifications.RefreshSchedule(); };
+  walls.onScoreReported = [&stats](int level) { stats.ReportScore(level, LeaderBoardType::Endless); };
+  inGame.showLeaderBoards = [&stats] { stats.ShowLeaderBoards(); };
+
   auto& game = root.AddComponent<GameManager>();
   game.dataManager = &data;
   game.soundManager = &sound;
@@ -200,6 +225,9 @@ void BuildGameScene(engine::Scene& scene) {
   game.gemManager = &gems;
   game.canvasManager = &canvases;
   game.admobManager = &admob;
+  game.rateManager = &rate;
+  game.notificationManager = &notifications;
+  game.statsManager = &stats;
   game.colorChanger = &colors;
   game.hsvColorChanger = &hsv;
   game.wallManager = &walls;

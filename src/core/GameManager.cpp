@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "field/WallManager.h"
 #include "platform/Haptics.h"
+#include "services/RateManager.h"
 #include "services/SoundManager.h"
 #include "visuals/ColorChanger.h"
 #include "visuals/HSVColorChanger.h"
@@ -50,6 +51,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Start() {
+  if (rateManager != nullptr) rateManager->TryOpeningRatePopup();
   if (Current != nullptr) Current->StartGame(0.0F);
 }
 
