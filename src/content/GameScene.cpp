@@ -1,6 +1,7 @@
 #include "content/GameScene.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include <fmt/format.h>
@@ -28,6 +29,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GradientBackground.h"
+#include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderBackend.h"
@@ -106,14 +108,38 @@ std::shared_ptr<engine::Material> AddBackground(engine::Scene& scene) {
   return material;
 }
 
+// Molten rock: a bright rim along the top fading into deep red, with a slow ripple of hot spots.
+engine::Image DrawLava() {
+  constexpr int kWidth = 256;
+  constexpr int kHeight = 32;
+  engine::Image image(kWidth, kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    const float depth = static_cast<float>(y) / (kHeight - 1);
+    for (int x = 0; x < kWidth; ++x) {
+      const float u = static_cast<float>(x) / kWidth;
+      const float ripple = 0.5F + 0.5F * std::sin(u * 6.2831853F * 5.0F + depth * 5.0F) *
+                                      std::cos(u * 6.2831853F * 3.0F - depth * 3.0F);
+      const float heat = glm::clamp(1.0F - depth * 1.2F + 0.25F * ripple, 0.0F, 1.0F);
+      const glm::vec3 deep(0.55F, 0.08F, 0.05F);
+      const glm::vec3 hot(1.0F, 0.62F, 0.18F);
+      const glm::vec3 rim(1.0F, 0.92F, 0.55F);
+      glm::vec3 colour = glm::mix(deep, hot, heat);
+      if (y < 3) colour = glm::mix(colour, rim, 1.0F - static_cast<float>(y) / 3.0F);
+      image.SetColor(x, y, glm::vec4(colour, 1.0F));
+    }
+  }
+  return image;
+}
+
 std::shared_ptr<engine::Material> AddLava(engine::Scene& scene) {
-  // A warm glow under the half-transparent cycling colour, so the strip reads as lava.
+  // The molten base under the half-transparent cycling colour, so the strip reads as lava.
+  auto glowMaterial = std::make_shared<engine::Material>("LavaGlow");
+  if (auto* renderer = scene.FindService<engine::Renderer>())
+    glowMaterial->SetMainTexture(renderer->CreateTexture(DrawLava()));
   engine::GameObject& glow = scene.CreateObject("LavaGlow");
   glow.GetTransform().SetPosition(kLavaPosition + glm::vec3(0.0F, 0.0F, 0.5F));
   glow.GetTransform().SetLocalScale(kLavaScale);
-  glow.AddComponent<engine::MeshRenderer>(
-      engine::Mesh::Quad,
-      std::make_shared<engine::Material>("LavaGlow", glm::vec4(0.95F, 0.38F, 0.16F, 1.0F)));
+  glow.AddComponent<engine::MeshRenderer>(engine::Mesh::Quad, glowMaterial);
   auto material = std::make_shared<engine::Material>("Lava", glm::vec4(1.0F, 0.8F, 0.8F, 0.5F));
   engine::GameObject& lava = scene.CreateObject("Lava");
   lava.GetTransform().SetPosition(kLavaPosition);
