@@ -134,8 +134,9 @@ engine::Image DrawLava() {
 std::shared_ptr<engine::Material> AddLava(engine::Scene& scene) {
   // The molten base under the half-transparent cycling colour, so the strip reads as lava.
   auto glowMaterial = std::make_shared<engine::Material>("LavaGlow");
-  if (auto* renderer = scene.FindService<engine::Renderer>())
+  if (auto* renderer = scene.FindService<engine::Renderer>()) {
     glowMaterial->SetMainTexture(renderer->CreateTexture(DrawLava()));
+  }
   engine::GameObject& glow = scene.CreateObject("LavaGlow");
   glow.GetTransform().SetPosition(kLavaPosition + glm::vec3(0.0F, 0.0F, 0.5F));
   glow.GetTransform().SetLocalScale(kLavaScale);
@@ -236,8 +237,9 @@ void BuildGameScene(engine::Scene& scene) {
   root.AddComponent<Tapper>().isIdleScreenOpen = [&idle] { return idle.isOpen; };
   inGame.isIdleCanvasOpen = [&idle] { return idle.isOpen; };
   inGame.openRatePage = [&scene, &rate] {
-    if (auto* dialog = scene.FindService<platform::RatingDialog>())
+    if (auto* dialog = scene.FindService<platform::RatingDialog>()) {
       dialog->OpenStoreLink(RateManager::RateLink());
+    }
     rate.RateButtonPressed();
   };
   inGame.refreshNotifications = [&notifications] { notifications.RefreshSchedule(); };

@@ -31,8 +31,9 @@ class Binder {
   T* Get(std::string_view path) const {
     engine::GameObject* object = Object(path);
     T* component = object != nullptr ? object->GetComponent<T>() : nullptr;
-    if (object != nullptr && component == nullptr)
+    if (object != nullptr && component == nullptr) {
       m_log.Warnf("{}: {} lacks a component", m_root.Name(), path);
+    }
     return component;
   }
   template <class F>

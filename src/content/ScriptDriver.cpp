@@ -67,8 +67,9 @@ int ParseInt(const std::string& text, std::string_view what) {
   int value = 0;
   const auto* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end)
+  if (ec != std::errc() || ptr != end) {
     throw ScriptDriver::CommandError{std::string(what) + " is not a whole number: " + text};
+  }
   return value;
 }
 
@@ -95,8 +96,9 @@ bool ParseIsoLocal(std::string_view text, long long& ticksOut) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
   char tail = 0;
   const std::string copy(text);
-  if (std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+  if (std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) {
     return false;
+  }
   const auto value = platform::DateTime::FromParts(y, mo, d, h, mi, s, 0, platform::DateTimeKind::Local);
   if (!value) return false;
   ticksOut = value->Ticks();
@@ -147,8 +149,9 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
   AddCommand("upgrade", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 1, "upgrade N");
     const int id = ParseInt(args[0], "N");
-    if (id < 0 || id > EconomyManager::kLastBallType)
+    if (id < 0 || id > EconomyManager::kLastBallType) {
       throw CommandError{"N must be 0 (the tap) to 25, not " + args[0]};
+    }
     EconomyManager& economy = Economy();
     const EconomyPack& pack = economy.EcoPack();
     const BigInteger& cost = pack.updateCosts[static_cast<std::size_t>(id)];

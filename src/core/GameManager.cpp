@@ -56,8 +56,9 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-  if (hsvColorChanger != nullptr && lavaMaterial != nullptr)
+  if (hsvColorChanger != nullptr && lavaMaterial != nullptr) {
     lavaMaterial->SetColor(hsvColorChanger->currentColor);
+  }
   if (colorChanger != nullptr && bgMaterial != nullptr) {
     bgMaterial->SetColor("_TopColor", colorChanger->currentColorT);
     bgMaterial->SetColor("_BottomColor", colorChanger->currentColorB);

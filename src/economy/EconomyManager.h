@@ -126,7 +126,7 @@ class EconomyManager : public engine::Component {
   void LoadEcoPack();
   void BallsPanelChanged();
 
-  std::optional<EconomyPack> _ecoPack;
+  std::optional<EconomyPack> _ecoPack;  // NOLINT(readability-identifier-naming): the game's own name
   platform::SystemClock m_fallbackClock;
   bool m_warnedNoStore = false;
 };

@@ -119,7 +119,8 @@ class WallManager : public engine::Component {
   static Wall* WallOf(const engine::GameObject& brick);
   void ShowBoostersHint(int level);
 
-  std::optional<TargetBallLevel> _lastSavedLevel;
+  std::optional<TargetBallLevel>
+      _lastSavedLevel;  // NOLINT(readability-identifier-naming): the game's own name
   std::optional<platform::Random> m_ownRandom;
   // A save that finishes a level spawns and saves the next one inside it; a field so crowded that
   // the next level has no living brick either must not recurse without end.

@@ -158,8 +158,9 @@ void InGameCanvas::UpdateBallsPanel() {
               EconomyManager::GetAmountString(EconomyManager::GetFirstDamageByID(static_cast<int>(i))));
     }
     SetText(ballsItemButtonTextList[i], EconomyManager::GetAmountString(pack.updateCosts[i]));
-    if (ballsItemButtonList[i] != nullptr)
+    if (ballsItemButtonList[i] != nullptr) {
       ballsItemButtonList[i]->SetInteractable(pack.BankMoney >= pack.updateCosts[i]);
+    }
   }
   if (rows < 2 || ballsItemButtonList[1] == nullptr) return;
   auto* ball1Image = ballsItemButtonList[1]->GetComponent<engine::ui::Image>();
@@ -230,8 +231,9 @@ void InGameCanvas::ClearAllTabs() {
                                                                     {leadersButton, leadersButtonText},
                                                                     {settingsButton, settingsButtonText}};
   for (const auto& [button, label] : tabs) {
-    if (auto* image = button != nullptr ? button->GetComponent<engine::ui::Image>() : nullptr)
+    if (auto* image = button != nullptr ? button->GetComponent<engine::ui::Image>() : nullptr) {
       image->SetColor(kTabColor);
+    }
     if (label != nullptr) label->SetColor(kLabelColor);
   }
   for (engine::GameObject* panel : {ballsPanel, boostersPanel, settingsPanel}) {

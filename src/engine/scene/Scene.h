@@ -121,8 +121,9 @@ T& Scene::AddService(std::unique_ptr<T> service) {
   if (slot->system != nullptr) UnregisterSystem(slot->system);
   slot->system = nullptr;
   if constexpr (std::is_base_of_v<SceneSystem, T>) slot->system = &ref;
-  slot->service =
-      std::unique_ptr<void, void (*)(void*)>(service.release(), [](void* p) { delete static_cast<T*>(p); });
+  slot->service = std::unique_ptr<void, void (*)(void*)>(service.release(), [](void* p) {
+    delete static_cast<T*>(p);  // NOLINT(cppcoreguidelines-owning-memory): the type-erased owner's deleter
+  });
   if (slot->system != nullptr) RegisterSystem(slot->system);
   return ref;
 }

@@ -24,7 +24,7 @@ struct RoutineWait {
 // first wait, then the scheduler resumes it. It belongs to its component and ends with it.
 class Routine {
  public:
-  struct promise_type {
+  struct promise_type {  // NOLINT(readability-identifier-naming): the name coroutines require
     RoutineWait wait;
     Scheduler* scheduler = nullptr;
     std::exception_ptr error;
