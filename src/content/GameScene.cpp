@@ -269,7 +269,6 @@ void BuildGameScene(engine::Scene& scene) {
   economy.onBallBought = [&balls](int id) { balls.SpawnBall(id); };
   economy.onBallUpgraded = [&balls](int id) { balls.UpgradeBall(id); };
   economy.onBallsPanelChanged = [&inGame] { inGame.UpdateBallsPanel(); };
-  game.showCanvasWhenReady = [&canvases](std::string_view name) { canvases.ShowCanvasWhenReady(name); };
   walls.onLevelProgressChanged = [&inGame] { inGame.UpdateLevelPertentage(); };
   walls.isBoosterPanelOpenned = [&inGame] { return inGame.IsBoosterPanelOpenned(); };
   gems.onPlaySound = playSound;

@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "field/WallManager.h"
 #include "platform/Haptics.h"
+#include "screens/CanvasManager.h"
 #include "services/RateManager.h"
 #include "services/SoundManager.h"
 #include "visuals/ColorChanger.h"
@@ -85,9 +86,9 @@ engine::Routine GameManager::StartRoutine(float delay) {
   co_await engine::WaitForSeconds{delay};
   play = true;
   gamePlayTime = 0.0F;
-  if (showCanvasWhenReady) showCanvasWhenReady("InGameCanvas");
-  if (economyManager != nullptr && economyManager->CalculateIdleMoney() && showCanvasWhenReady) {
-    showCanvasWhenReady("IdleCanvas");
+  if (canvasManager != nullptr) canvasManager->ShowCanvasWhenReady("InGameCanvas");
+  if (economyManager != nullptr && economyManager->CalculateIdleMoney() && canvasManager != nullptr) {
+    canvasManager->ShowCanvasWhenReady("IdleCanvas");
   }
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <functional>
 #include <string>
-#include <string_view>
 
 #include "engine/scene/Component.h"
 #include "engine/time/Routine.h"
@@ -63,9 +61,6 @@ class GameManager : public engine::Component {
   engine::Material* lavaMaterial = nullptr;
   engine::Material* bgMaterial = nullptr;
   engine::Camera* mainCamera = nullptr;
-
-  // CanvasManager::ShowCanvasWhenReady(name, 0), wired by the scene builder; skipped while empty.
-  std::function<void(std::string_view canvasName)> showCanvasWhenReady;
 
   PlayerManager* activePlayerManager = nullptr;
   bool play = false;

@@ -13,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "field/WallManager.h"
+#include "screens/CanvasManager.h"
 #include "services/AdmobManager.h"
 #include "services/SoundManager.h"
 
@@ -337,9 +338,8 @@ void InGameCanvas::RateButton_Click() {
 }
 
 void InGameCanvas::PauseButton_Click() {
-  // Only a throw-ball player can be paused; the brick field has none.
-  const GameManager* game = GameManager::Current;
-  if (game == nullptr || !game->play || game->activePlayerManager == nullptr) return;
+  // Only a throw-ball player can be paused, and the brick field has none: the button does nothing
+  // until that mode exists.
 }
 
 void InGameCanvas::FastForwardButton_Click() {
@@ -361,8 +361,8 @@ void InGameCanvas::OnApplicationPause(bool paused) {
   }
   const bool idleOpen = isIdleCanvasOpen && isIdleCanvasOpen();
   if (game->gamePlayTime > kMinimumRunSeconds && !idleOpen && economy != nullptr &&
-      economy->CalculateIdleMoney() && game->showCanvasWhenReady) {
-    game->showCanvasWhenReady("IdleCanvas");
+      economy->CalculateIdleMoney() && game->canvasManager != nullptr) {
+    game->canvasManager->ShowCanvasWhenReady("IdleCanvas");
   }
 }
 

@@ -30,7 +30,6 @@ class InGameCanvas : public BaseCanvas {
  public:
   static constexpr double kMinimumRunSeconds = 5.0;
   static constexpr const char* kBoosterPanelKey = "IsBoosterButtonGreened";
-  static constexpr int kRowCount = 26;
   static constexpr const char* kBoostersCall = "InGameCanvas.UpdateBoostersPanel";
   static constexpr const char* kRefreshCall = "InGameCanvas.DelayedUpdate";
   static constexpr int kBallsTab = 1;

@@ -26,31 +26,13 @@
 #include "platform/Clock.h"
 #include "screens/IdleCanvas.h"
 #include "support/PngImage.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/XvfbSession.h"
 
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    ::setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (m_old) {
-      ::setenv(m_name.c_str(), m_old->c_str(), 1);
-    } else {
-      ::unsetenv(m_name.c_str());
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string m_name;
-  std::optional<std::string> m_old;
-};
+using testing_support::ScopedEnv;
 
 using testing_support::Rgb;
 

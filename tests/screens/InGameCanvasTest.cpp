@@ -37,6 +37,7 @@ TEST_F(InGameCanvasTest, ANewPlayersFirstBallIsOfferedAsATapOnGreen) {
   ASSERT_NE(hud, nullptr);
   ASSERT_EQ(hud->BallsItemList.size(), 26U);
   EXPECT_TRUE(hud->IsShowing()) << "the controller shows the HUD at game start";
+  ASSERT_NE(hud->greenButtonSprite, hud->orangeButtonSprite) << "the sprites are told apart";
   EXPECT_EQ(RowPrice(1), "TAP");
   EXPECT_TRUE(RowBuyable(1)) << "ball 1 costs nothing";
   EXPECT_EQ(RowSprite(1), hud->greenButtonSprite);

@@ -13,33 +13,14 @@
 #include "engine/audio/Synth.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
 using engine::AudioClipPtr;
 using engine::kNoVoice;
 using engine::SdlMixerAudioBackend;
-
-// Points SDL at an audio driver for the test's duration.
-class AudioDriver {
- public:
-  explicit AudioDriver(const char* driver) {
-    if (const char* old = std::getenv("SDL_AUDIODRIVER")) m_old = old;
-    ::setenv("SDL_AUDIODRIVER", driver, 1);
-  }
-  ~AudioDriver() {
-    if (m_old) {
-      ::setenv("SDL_AUDIODRIVER", m_old->c_str(), 1);
-    } else {
-      ::unsetenv("SDL_AUDIODRIVER");
-    }
-  }
-  AudioDriver(const AudioDriver&) = delete;
-  AudioDriver& operator=(const AudioDriver&) = delete;
-
- private:
-  std::optional<std::string> m_old;
-};
+using testing_support::ScopedEnv;
 
 AudioClipPtr Beep(const char* name, float seconds) {
   engine::synth::Track track(22050, seconds);
@@ -55,7 +36,7 @@ int Count(const engine::Log& log, const std::string& fragment) {
 
 class SdlMixerAudioBackendTest : public ::testing::Test {
  protected:
-  AudioDriver driver{"dummy"};
+  ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
   engine::Log log{{.toStderr = false, .capture = true}};
 };
 
@@ -132,7 +113,7 @@ TEST_F(SdlMixerAudioBackendTest, TheWindowedAudioServiceUsesTheDevice) {
 }
 
 TEST(AudioWithoutDevice, RunsSilentlyAndSaysSoOnce) {
-  AudioDriver driver("no-such-driver");
+  ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
   engine::Log log({.toStderr = false, .capture = true});
   engine::Scene scene(log);
   scene.AddService(engine::Audio::Create(false, log));
@@ -151,7 +132,7 @@ TEST(AudioWithoutDevice, RunsSilentlyAndSaysSoOnce) {
 }
 
 TEST(AudioHeadless, NeverOpensADevice) {
-  AudioDriver driver("dummy");
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   engine::Log log({.toStderr = false, .capture = true});
   auto audio = engine::Audio::Create(true, log);
   EXPECT_FALSE(audio->HasDevice());

@@ -19,10 +19,13 @@
 #include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/scene/Scene.h"
 #include "support/PngImage.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/XvfbSession.h"
 
 namespace {
+
+using testing_support::ScopedEnv;
 
 // Starting SDL's video, opening a window and drawing its first frame load the X libraries,
 // their modules and D-Bus, which keep a few allocations past their unloading: no fault of ours.
@@ -37,28 +40,6 @@ std::unique_ptr<engine::Window> OpenWindow(engine::Log& log) {
   options.resizable = false;
   return engine::Window::Open(options, log);
 }
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    ::setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (m_old) {
-      ::setenv(m_name.c_str(), m_old->c_str(), 1);
-    } else {
-      ::unsetenv(m_name.c_str());
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string m_name;
-  std::optional<std::string> m_old;
-};
 
 using testing_support::Rgb;
 
