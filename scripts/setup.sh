@@ -13,7 +13,7 @@ PACKAGES=(
   libbox2d-dev libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev
   libsqlite3-dev libglm-dev libfmt-dev libspdlog-dev libcli11-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libboost-dev
-  fonts-dejavu-core xvfb xauth xdotool
+  fonts-dejavu-core xvfb xauth xdotool chrony
 )
 
 missing=()

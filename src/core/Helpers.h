@@ -3,16 +3,14 @@
 #include <chrono>
 #include <cstdint>
 #include <glm/vec4.hpp>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/NetworkTime.h"
 #include "core/Settings.h"
 #include "core/XmlRecord.h"
 #include "platform/DateTime.h"
-
-namespace engine {
-class Log;
-}
 
 namespace brikora {
 
@@ -36,11 +34,11 @@ class Helpers {
     return xml::Deserialize<T>(serializedString);
   }
 
-  // One SNTP query to the settings' time server: UTC time, or the minimum date (with one log
-  // line giving the reason) when the name does not resolve, the socket fails or no answer comes
-  // from the server's address within `timeout`. Blocks for the name lookup plus the wait.
-  static platform::DateTime GetNetworkTime(const Settings& settings, engine::Log& log,
-                                           std::chrono::milliseconds timeout = kNetworkTimeTimeout);
+  // Starts one network-time query to the settings' time server (see NetworkTimeQuery): the
+  // name lookup and the exchange share `budget`. Returns at once; poll the query every frame.
+  static std::unique_ptr<NetworkTimeQuery> GetNetworkTime(
+      const Settings& settings, const platform::DateTime& deviceUtc,
+      std::chrono::milliseconds budget = kNetworkTimeTimeout);
   // The four low bytes of x in reverse order.
   static std::uint32_t SwapEndianness(std::uint64_t x);
   // Channels on a 0..255 scale, each divided by 255.
