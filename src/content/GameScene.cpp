@@ -25,6 +25,7 @@
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/input/sdl/SdlInputSource.h"
 #include "engine/log/Log.h"
+#include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
@@ -34,6 +35,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/sdl/SdlImageDecoder.h"
 #include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiSystem.h"
@@ -178,6 +180,9 @@ void AddEngineServices(engine::Scene& scene, const LaunchOptions& options, engin
     scene.AddService<platform::Haptics>(std::make_unique<platform::DesktopHaptics>(log));
   }
   scene.AddService(engine::Audio::Create(options.headless, log));
+  // Headless too: the more-games list and its icons are fetched and decoded in either mode.
+  scene.AddService(std::make_unique<engine::HttpClient>(std::string("Brikora/") + BRIKORA_VERSION));
+  scene.AddService<engine::ImageDecoder>(std::make_unique<engine::SdlImageDecoder>());
   // After the input and the renderer: it reads the frame's touches and draws last.
   scene.AddService(std::make_unique<engine::ui::UiSystem>(scene));
   if (window != nullptr) {
