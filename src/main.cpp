@@ -5,6 +5,8 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 #include <CLI/CLI.hpp>
@@ -12,13 +14,21 @@
 #include "content/GameScene.h"
 #include "content/GameSetup.h"
 #include "content/ScriptDriver.h"
+#include "core/SettingsFile.h"
 #include "engine/app/Runner.h"
 #include "engine/app/Window.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// Exit statuses, the same for every way the game ends.
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;  // a failure at run time
+constexpr int kExitUsage = 2;    // a bad option, script line, settings override or named file
+
+int Run(int argc, char** argv) {
   CLI::App cli{"Brikora: break the bricks, collect the money, buy more balls."};
   cli.set_version_flag("--version", std::string("brikora ") + BRIKORA_VERSION);
   bool headless = false;
@@ -37,10 +47,20 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", screenshotPath, "Windowed: save the last frame as a PNG when the game ends");
   std::string clockText;
   cli.add_option("--clock", clockText, "Start a fake device clock at this local time (YYYY-MM-DDTHH:MM:SS)");
-  CLI11_PARSE(cli, argc, argv);
+  std::string configPath;
+  cli.add_option("--config", configPath,
+                 "Read the settings from FILE instead of the settings.json of the XDG config dir");
+  std::vector<std::string> overrides;
+  cli.add_option("--set", overrides, "Override one setting, KEY=VALUE (repeatable)")->allow_extra_args(false);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // --help and --version end here too, with CLI11's status 0; its other statuses are its own.
+    return cli.exit(error) == 0 ? kExitSuccess : kExitUsage;
+  }
   if (!scriptPath.empty() && !headless) {
     std::fprintf(stderr, "error: --script needs --headless\n");
-    return 2;
+    return kExitUsage;
   }
 
   brikora::LaunchOptions options;
@@ -52,20 +72,31 @@ int main(int argc, char** argv) {
     if (!brikora::ParseIsoLocal(clockText, ticks)) {
       std::fprintf(stderr, "error: --clock wants a local time YYYY-MM-DDTHH:MM:SS, not %s\n",
                    clockText.c_str());
-      return 2;
+      return kExitUsage;
     }
     options.clockStart = platform::DateTime(ticks, platform::DateTimeKind::Local);
   }
   if (!brikora::EnsureDirectory(options.dataDir)) {
     std::fprintf(stderr, "error: cannot create the data directory %s: %s\n", options.dataDir.c_str(),
                  std::strerror(errno));
-    return 1;
+    return kExitFailure;
   }
 
   engine::Log::Options logOptions;
   logOptions.filePath = options.dataDir + "/brikora.log";
   logOptions.capture = !scriptPath.empty();  // the script's dump reports the lines
   engine::Log log(logOptions);
+
+  brikora::SettingsSources settingsSources;
+  settingsSources.configDir = brikora::DefaultConfigDir();
+  settingsSources.configFile = configPath;
+  settingsSources.overrides = overrides;
+  brikora::SettingsLoad settings = brikora::LoadSettings(settingsSources, log);
+  if (settings.exitStatus != 0) {
+    std::fprintf(stderr, "error: %s\n", settings.error.c_str());
+    return settings.exitStatus;
+  }
+  options.settings = std::move(settings.settings);
 
   auto scene = std::make_unique<engine::Scene>(log);
   brikora::AddCoreServices(*scene, options);
@@ -82,7 +113,7 @@ int main(int argc, char** argv) {
         std::ifstream file(scriptPath);
         if (!file) {
           std::fprintf(stderr, "error: cannot read the script %s\n", scriptPath.c_str());
-          status = 2;
+          status = kExitFailure;
         } else {
           status = driver.Run(file);
         }
@@ -96,9 +127,9 @@ int main(int argc, char** argv) {
 
   if (!engine::Window::InitVideo()) {
     log.Errorf("Cannot start SDL: {}", SDL_GetError());
-    return 1;
+    return kExitFailure;
   }
-  int status = 1;
+  int status = kExitFailure;
   {
     std::unique_ptr<engine::Window> window = engine::Window::Open(engine::Window::Options{}, log);
     if (window) {
@@ -107,11 +138,23 @@ int main(int argc, char** argv) {
       brikora::AddEngineServices(*scene, options, &windowRef);
       brikora::BuildGameScene(*scene);
       status = engine::RunWindowed(*scene, windowRef, seconds);
-      if (!screenshotPath.empty() && !scene->Service<engine::Renderer>().Screenshot(screenshotPath))
-        status = 1;
+      if (!screenshotPath.empty() && !scene->Service<engine::Renderer>().Screenshot(screenshotPath)) {
+        status = kExitFailure;
+      }
     }
     scene.reset();
   }
   SDL_Quit();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "error: %s\n", error.what());
+    return kExitFailure;
+  }
 }

@@ -49,6 +49,7 @@
 #include "platform/RatingDialog.h"
 #include "platform/RewardedVideo.h"
 #include "platform/RewardedVideoDesktop.h"
+#include "platform/UrlOpener.h"
 #include "screens/CanvasManager.h"
 #include "screens/IdleCanvas.h"
 #include "screens/InGameCanvas.h"
@@ -193,11 +194,16 @@ void AddEngineServices(engine::Scene& scene, const LaunchOptions& options, engin
         std::make_unique<platform::FakeRewardedVideoProvider>());
   }
   scene.AddService<platform::Attribution>(std::make_unique<platform::DesktopAttribution>(log));
-  scene.AddService<platform::RatingDialog>(std::make_unique<platform::DesktopRatingDialog>(log));
   const Settings& settings = scene.Service<Settings>();
+  // Headless runs record the addresses (the driver's dump shows them) instead of starting a browser.
+  platform::UrlOpener& opener =
+      window != nullptr ? scene.AddService<platform::UrlOpener>(
+                              std::make_unique<platform::DesktopUrlOpener>(log, settings.storeWebUrl))
+                        : scene.AddService<platform::UrlOpener>(
+                              std::make_unique<platform::RecordingUrlOpener>(log, settings.storeWebUrl));
+  scene.AddService<platform::RatingDialog>(std::make_unique<platform::DesktopRatingDialog>(log, opener));
   scene.AddService<platform::GameServices>(std::make_unique<platform::DesktopGameServices>(
-      log,
-      std::vector<std::string>{settings.androidEndlessLeaderboardId, settings.androidLevelsLeaderboardId}));
+      log, std::vector<std::string>{settings.endlessLeaderboardId, settings.levelsLeaderboardId}));
   scene.AddService<platform::LocalNotifications>(std::make_unique<platform::DesktopLocalNotifications>(log));
 }
 

@@ -37,7 +37,7 @@ bool EnsureDirectory(const std::string& path) {
 
 void AddCoreServices(engine::Scene& scene, const LaunchOptions& options) {
   scene.AddService(std::make_unique<engine::AppControl>(options.headless, options.dataDir));
-  scene.AddService(std::make_unique<Settings>());
+  scene.AddService(std::make_unique<Settings>(options.settings));
   if (options.dataDir.empty()) {
     scene.AddService<engine::PrefStore>(std::make_unique<engine::MemoryPrefStore>());
   } else {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Settings.h"
 #include "platform/DateTime.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ struct LaunchOptions {
   std::string dataDir;                           // where the store and the log live
   std::optional<std::uint64_t> seed;             // random source seed; none: from the device
   std::optional<platform::DateTime> clockStart;  // a fake device clock from there; none: the real one
+  Settings settings;                             // the scene's Settings service
 };
 
 // The data directory of the game: $XDG_DATA_HOME/brikora, else ~/.local/share/brikora.

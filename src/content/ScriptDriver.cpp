@@ -28,6 +28,7 @@
 #include "field/WallManager.h"
 #include "platform/Clock.h"
 #include "platform/RewardedVideo.h"
+#include "platform/UrlOpener.h"
 #include "screens/InGameCanvas.h"
 #include "services/AdmobManager.h"
 #include "services/SoundManager.h"
@@ -318,6 +319,11 @@ void ScriptDriver::Dump() {
     }
   }
   state["sounds"] = std::move(sounds);
+  nlohmann::json opened = nlohmann::json::array();
+  if (auto* opener = m_scene.FindService<platform::UrlOpener>()) {
+    for (auto& address : opener->TakeOpened()) opened.push_back(std::move(address));
+  }
+  state["opened"] = std::move(opened);
   state["log"] = m_scene.GetLog().TakeCaptured();
   m_out << state.dump() << std::endl;
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/log/Log.h"
+#include "platform/UrlOpener.h"
 
 namespace platform {
 
@@ -13,7 +14,7 @@ void DesktopRatingDialog::Show(const RateDialogRequest& request, CloseHandler on
   if (onClose) onClose(RateDialogResult::REMIND);
 }
 
-void DesktopRatingDialog::OpenStoreLink(const std::string& link) { m_log.Infof("Open {}", link); }
+void DesktopRatingDialog::OpenStoreLink(const std::string& link) { m_opener.Open(link); }
 
 void FakeRatingDialog::Show(const RateDialogRequest& request, CloseHandler onClose) {
   m_shown.push_back(request);

@@ -11,6 +11,8 @@ class Log;
 
 namespace platform {
 
+class UrlOpener;
+
 // What the native rate dialog reports when it goes away. The numbering is the native plug-in's.
 enum class RateDialogResult : std::int32_t {
   YES = 0,
@@ -50,15 +52,16 @@ class RatingDialog {
 // A desktop has neither a native dialog nor a store app. Each prompt is a log line with its
 // texts and is answered at once with REMIND, the answer of a player who has not decided yet: the
 // prompt comes back a few starts later instead of being settled for good either way. A store link
-// is a log line too.
+// goes to the opener, which shows the store's web page.
 class DesktopRatingDialog final : public RatingDialog {
  public:
-  explicit DesktopRatingDialog(engine::Log& log) : m_log(log) {}
+  DesktopRatingDialog(engine::Log& log, UrlOpener& opener) : m_log(log), m_opener(opener) {}
   void Show(const RateDialogRequest& request, CloseHandler onClose) override;
   void OpenStoreLink(const std::string& link) override;
 
  private:
   engine::Log& m_log;
+  UrlOpener& m_opener;
 };
 
 // Records what was shown and opened; a shown dialog stays open until the test answers it.

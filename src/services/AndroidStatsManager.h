@@ -21,8 +21,8 @@ namespace brikora {
 class AndroidStatsManager : public GameServiceBridge {
  public:
   explicit AndroidStatsManager(const Settings& settings = {})
-      : ENDLESS_LEADERBOARD_ID(settings.androidEndlessLeaderboardId),
-        LEVELS_LEADERBOARD_ID(settings.androidLevelsLeaderboardId) {}
+      : ENDLESS_LEADERBOARD_ID(settings.endlessLeaderboardId),
+        LEVELS_LEADERBOARD_ID(settings.levelsLeaderboardId) {}
 
   std::string ENDLESS_LEADERBOARD_ID;
   std::string LEVELS_LEADERBOARD_ID;

@@ -23,18 +23,19 @@ struct GameRun {
   std::vector<nlohmann::json> dumps;  // every "dump" line, in order
 };
 
-// Runs build/brikora with `args`; the script goes through a file in `scratch`.
-inline GameRun RunGame(const std::vector<std::string>& args, const std::string& script,
-                       const TempDir& scratch) {
-  const std::string scriptPath = (scratch / "script.txt").string();
+// The XDG config home of the runs in `scratch`: the game's settings live in its "brikora" folder.
+// Runs never read or write the real one.
+inline std::string ConfigHome(const TempDir& scratch) { return (scratch / "config").string(); }
+
+// Runs `argv` (argv[0] is the program's path) with its output in files of `scratch` and the XDG
+// config home of ConfigHome(scratch).
+inline GameRun RunProgram(std::vector<std::string> argv, const TempDir& scratch) {
   const std::string outPath = (scratch / "stdout.txt").string();
   const std::string errPath = (scratch / "stderr.txt").string();
-  std::ofstream(scriptPath) << script;
-
-  std::vector<std::string> argv = {BRIKORA_BINARY, "--headless", "--script", scriptPath};
-  argv.insert(argv.end(), args.begin(), args.end());
+  const std::string configHome = ConfigHome(scratch);
   const pid_t pid = fork();
   if (pid == 0) {
+    setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0) _exit(126);
@@ -64,6 +65,16 @@ inline GameRun RunGame(const std::vector<std::string>& args, const std::string& 
       run.dumps.push_back(nlohmann::json::parse(line, nullptr, false));
   }
   return run;
+}
+
+// Runs build/brikora headless with `args`; the script goes through a file in `scratch`.
+inline GameRun RunGame(const std::vector<std::string>& args, const std::string& script,
+                       const TempDir& scratch) {
+  const std::string scriptPath = (scratch / "script.txt").string();
+  std::ofstream(scriptPath) << script;
+  std::vector<std::string> argv = {BRIKORA_BINARY, "--headless", "--script", scriptPath};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(std::move(argv), scratch);
 }
 
 }  // namespace testing_support

@@ -36,6 +36,7 @@ pid_t StartWindowedGame(const TempDir& data, const std::string& screenshot) {
     // suppressions; the game's own leaks are checked by the headless runs.
     const char* asan = std::getenv("ASAN_OPTIONS");
     setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", testing_support::ConfigHome(data).c_str(), 1);
     const std::string dir = data.Path().string();
     execl(BRIKORA_BINARY, BRIKORA_BINARY, "--data-dir", dir.c_str(), "--seconds", "5", "--screenshot",
           screenshot.c_str(), static_cast<char*>(nullptr));

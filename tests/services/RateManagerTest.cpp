@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/RatingDialog.h"
+#include "platform/UrlOpener.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -157,7 +158,8 @@ TEST_F(RateManagerWithoutDialogTest, NoDialogServiceSkipsThePrompt) {
 }
 
 TEST_F(RateManagerWithoutDialogTest, TheDesktopDialogLogsAndAnswersLater) {
-  scene->AddService<platform::RatingDialog>(std::make_unique<platform::DesktopRatingDialog>(log));
+  platform::RecordingUrlOpener opener(log, "https://store.test/app?id={0}");
+  scene->AddService<platform::RatingDialog>(std::make_unique<platform::DesktopRatingDialog>(log, opener));
   auto& rate = root->AddComponent<RateManager>();
   Wake();
   game->SetGameStartCount(3);
@@ -171,9 +173,8 @@ TEST_F(RateManagerWithoutDialogTest, TheDesktopDialogLogsAndAnswersLater) {
   }));
 
   scene->Service<platform::RatingDialog>().OpenStoreLink(RateManager::RateLink());
-  const auto opened = log.TakeCaptured();
-  ASSERT_FALSE(opened.empty());
-  EXPECT_NE(opened.back().find("Open market://details?id=com.vortany.brikora"), std::string::npos);
+  EXPECT_EQ(opener.TakeOpened(), (std::vector<std::string>{"https://store.test/app?id=com.vortany.brikora"}))
+      << "the store link becomes the store's web page";
 }
 
 }  // namespace
