@@ -1,14 +1,17 @@
 #include "content/ScriptDriver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <istream>
 #include <ostream>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
+#include "core/Saturating.h"
 #include "economy/EconomyManager.h"
 #include "economy/GemManager.h"
 #include "engine/app/AppControl.h"
@@ -18,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/log/Log.h"
+#include "engine/log/LogText.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
@@ -36,6 +40,9 @@
 namespace brikora {
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr double kCoordinateLimit = 1e7;
+
 std::vector<std::string> SplitWords(std::string_view line) {
   std::vector<std::string> words;
   std::istringstream stream{std::string(line)};
@@ -44,24 +51,61 @@ std::vector<std::string> SplitWords(std::string_view line) {
   return words;
 }
 
+// What the script said, fit for an error line: short, escaped, valid UTF-8.
+std::string Shown(std::string_view text) { return engine::Excerpt(text); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Decimal notation only: an optional '-', digits with at most one point (at least one digit in
+// all), an optional exponent. No '+', no "inf" or "nan", no hexadecimal, nothing around it.
+bool IsDecimalNumber(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && text[i] == '-') ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    if (i == start) return false;
+  }
+  return i == text.size();
+}
+
 double ParseNumber(const std::string& text, std::string_view what) {
   double value = 0;
   const auto* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  const auto [ptr, ec] = IsDecimalNumber(text)
+                             ? std::from_chars(text.data(), end, value)
+                             : std::from_chars_result{text.data(), std::errc::invalid_argument};
   if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
-    throw ScriptDriver::CommandError{std::string(what) + " is not a number: " + text};
+    throw ScriptDriver::CommandError{std::string(what) + " is not a number: " + Shown(text)};
   }
   return value;
 }
 
+// Far above any reachable amount; a longer text would only cost time.
+constexpr std::size_t kAmountDigitLimit = 1'000'000;
+
 BigInteger ParseAmount(const std::string& text) {
-  try {
-    BigInteger value(text);
-    if (value < BigInteger(0)) throw ScriptDriver::CommandError{"the amount must not be negative: " + text};
-    return value;
-  } catch (const std::out_of_range&) {
-    throw ScriptDriver::CommandError{"not a whole number: " + text};
+  if (!text.empty() && text.front() == '-' && text.size() > 1 &&
+      std::all_of(text.begin() + 1, text.end(), IsDigit)) {
+    throw ScriptDriver::CommandError{"the amount must not be negative: " + Shown(text)};
   }
+  if (text.empty() || !std::all_of(text.begin(), text.end(), IsDigit)) {
+    throw ScriptDriver::CommandError{"not a whole number: " + Shown(text)};
+  }
+  if (text.size() > kAmountDigitLimit) {
+    throw ScriptDriver::CommandError{
+        fmt::format("the amount has {} digits, more than {}", text.size(), kAmountDigitLimit)};
+  }
+  return BigInteger(text);
 }
 
 int ParseInt(const std::string& text, std::string_view what) {
@@ -69,9 +113,16 @@ int ParseInt(const std::string& text, std::string_view what) {
   const auto* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (ec != std::errc() || ptr != end) {
-    throw ScriptDriver::CommandError{std::string(what) + " is not a whole number: " + text};
+    throw ScriptDriver::CommandError{std::string(what) + " is not a whole number: " + Shown(text)};
   }
   return value;
+}
+
+// A pixel coordinate: checked before it becomes a float, which a huge double cannot.
+float ParseCoordinate(const std::string& text, std::string_view what) {
+  const double value = ParseNumber(text, what);
+  if (std::fabs(value) > kCoordinateLimit) throw ScriptDriver::CommandError{"the point is off the screen"};
+  return static_cast<float>(value);
 }
 
 EconomyManager& Economy() {
@@ -112,6 +163,10 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
     ExpectArgs(args, 1, "advance SECONDS");
     const double seconds = ParseNumber(args[0], "SECONDS");
     if (seconds < 0) throw CommandError{"SECONDS must not be negative"};
+    if (seconds > kAdvanceLimitSeconds) {
+      throw CommandError{fmt::format("SECONDS must be at most {}, not {}",
+                                     static_cast<long long>(kAdvanceLimitSeconds), Shown(args[0]))};
+    }
     Advance(seconds);
   });
   AddCommand("clock", [this](const std::vector<std::string>& args) {
@@ -141,7 +196,7 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
   });
   AddCommand("tap", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 2, "tap X Y");
-    Tap({static_cast<float>(ParseNumber(args[0], "X")), static_cast<float>(ParseNumber(args[1], "Y"))});
+    Tap({ParseCoordinate(args[0], "X"), ParseCoordinate(args[1], "Y")});
   });
   AddCommand("tap-object", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 1, "tap-object NAME");
@@ -188,7 +243,7 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
     }
     economy.CollectMoney();
   });
-  AddCommand("grant", [](const std::vector<std::string>& args) {
+  AddCommand("grant", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 2, "grant bank N | grant gems N");
     if (args[0] == "bank") {
       EconomyManager& economy = Economy();
@@ -199,7 +254,13 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
       if (gems == nullptr) throw CommandError{"the scene has no gem wallet"};
       const int count = ParseInt(args[1], "N");
       if (count < 0) throw CommandError{"N must not be negative"};
-      gems->SetGemCount(gems->GemCount() + count);
+      const int before = gems->GemCount();
+      const int after = SaturatingAdd(before, count);
+      if (after - before != count) {
+        m_scene.GetLog().Warnf("grant gems: the wallet holds at most {}; {} of {} gems added", after,
+                               after - before, count);
+      }
+      gems->SetGemCount(after);
     } else {
       throw CommandError{"grant bank N | grant gems N, not grant " + args[0]};
     }
@@ -325,7 +386,9 @@ void ScriptDriver::Dump() {
   }
   state["opened"] = std::move(opened);
   state["log"] = m_scene.GetLog().TakeCaptured();
-  m_out << state.dump() << std::endl;
+  // Replacing what is not UTF-8 rather than throwing: a dump must come out whatever the game
+  // holds (names and log lines are already clean; this is the last guard).
+  m_out << state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
 }
 
 void ScriptDriver::AddFieldState(nlohmann::json& state) const {
@@ -367,11 +430,13 @@ int ScriptDriver::Run(std::istream& script) {
   int status = 0;
   while (!m_quit && std::getline(script, line)) {
     ++number;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     const auto words = SplitWords(line);
     if (words.empty() || words[0][0] == '#') continue;
     const auto it = m_commands.find(words[0]);
     try {
-      if (it == m_commands.end()) throw CommandError{"unknown command: " + words[0]};
+      if (it == m_commands.end()) throw CommandError{"unknown command: " + Shown(words[0])};
       it->second(std::vector<std::string>(words.begin() + 1, words.end()));
     } catch (const CommandError& e) {
       m_errors << "error: line " << number << ": " << e.message << std::endl;

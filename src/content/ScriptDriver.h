@@ -24,7 +24,11 @@ class ScriptDriver {
  public:
   ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream& errors);
 
-  // Runs the whole script; returns the process exit status (0, or 2 after a bad line).
+  // The longest advance one command may ask for (about 116 days of frames).
+  static constexpr double kAdvanceLimitSeconds = 1e7;
+
+  // Runs the whole script; returns the process exit status (0, or 2 after a bad line). A
+  // byte-order mark before the first line is skipped.
   int Run(std::istream& script);
 
   // A command gets its arguments; it throws CommandError for a bad argument.

@@ -10,12 +10,12 @@
 #include <limits>
 
 #include "core/DateText.h"
+#include "engine/log/LogText.h"
 
 namespace brikora::xml {
 namespace {
 
 constexpr const char* kIndent = "  ";
-constexpr std::size_t kQuotedValueLimit = 40;
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -37,14 +37,9 @@ class StringWriter final : public pugi::xml_writer {
   std::string& m_out;
 };
 
-// The offending text in an error message, cut short: a broken value may be megabytes long.
-std::string Quoted(std::string_view text) {
-  if (text.size() <= kQuotedValueLimit) return fmt::format("\"{}\"", text);
-  return fmt::format("\"{}...\" ({} bytes)", text.substr(0, kQuotedValueLimit), text.size());
-}
-
 [[noreturn]] void ThrowBadValue(pugi::xml_node node, std::string_view what) {
-  throw XmlRecordError(fmt::format("element <{}> holds {}, not {}", node.name(), Quoted(TextOf(node)), what));
+  throw XmlRecordError(
+      fmt::format("element <{}> holds {}, not {}", node.name(), engine::Quote(TextOf(node)), what));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include <fmt/format.h>
+
 #include <fmt/ranges.h>
+#include "engine/log/LogText.h"
 
 namespace brikora {
 namespace {
@@ -45,7 +47,7 @@ BigInteger RebuildMoney(const std::optional<std::string>& mirror, std::string_vi
                         EconomyPack::Repair& repair) {
   if (!mirror) return BigInteger();
   if (auto amount = ParseAmount(*mirror)) return *std::move(amount);
-  repair.faults.push_back(fmt::format("{} \"{}\" is not a number, read as 0", name, *mirror));
+  repair.faults.push_back(fmt::format("{} {} is not a number, read as 0", name, engine::Quote(*mirror)));
   return BigInteger();
 }
 
@@ -66,8 +68,8 @@ void RebuildArray(const std::vector<std::string>& mirror, std::vector<BigInteger
         amounts[i] = *std::move(amount);
         continue;
       }
-      repair.faults.push_back(
-          fmt::format("{}[{}] \"{}\" is not a number, a new record's {} taken", name, i, mirror[i], seed(i)));
+      repair.faults.push_back(fmt::format("{}[{}] {} is not a number, a new record's {} taken", name, i,
+                                          engine::Quote(mirror[i]), seed(i)));
     }
     amounts[i] = BigInteger(seed(i));
   }

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/log/LogText.h"
+
 namespace brikora {
 namespace {
 
@@ -9,7 +11,7 @@ BigInteger ReadAmount(std::string_view text, std::string_view name, std::vector<
   try {
     return BigInteger(text);
   } catch (const std::out_of_range&) {
-    faults.push_back(fmt::format("{} \"{}\" is not a number, read as 0", name, text));
+    faults.push_back(fmt::format("{} {} is not a number, read as 0", name, engine::Quote(text)));
     return BigInteger();
   }
 }
@@ -46,7 +48,8 @@ std::vector<std::string> TargetBallLevel::RebuildAmounts() {
   for (std::size_t i = 0; i < kWallCount && i < pointsString.size(); ++i) {
     points[i] = ReadAmount(pointsString[i], fmt::format("pointsString[{}]", i), faults);
     if (points[i].Sign() < 0) {
-      faults.push_back(fmt::format("pointsString[{}] \"{}\" is negative, read as 0", i, pointsString[i]));
+      faults.push_back(
+          fmt::format("pointsString[{}] {} is negative, read as 0", i, engine::Quote(pointsString[i])));
       points[i] = BigInteger();
     }
   }

@@ -6,6 +6,7 @@
 #include "economy/EconomyManager.h"
 #include "economy/GemManager.h"
 #include "engine/log/Log.h"
+#include "engine/log/LogText.h"
 #include "engine/scene/Scene.h"
 #include "platform/Attribution.h"
 #include "platform/RewardedVideo.h"
@@ -100,7 +101,7 @@ void AdmobManager::HandleOnClosed() {
 void AdmobManager::HandleOnFailed(const std::string& reason) {
   // Load failures arrive here too while nothing plays; the next pass simply asks again.
   if (!isRewardedPlaying) return;
-  GetScene().GetLog().Infof("Rewarded video failed to show: {}", reason);
+  GetScene().GetLog().Infof("Rewarded video failed to show: {}", engine::Quote(reason));
   // No immediate reload: a provider that keeps failing is asked once per pass, not in a loop.
   EndUnpaidVideo();
 }

@@ -48,19 +48,24 @@ TEST_P(DriverBadLineTest, IsReportedWithItsLineNumber) {
   EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, DriverBadLineTest,
-                         ::testing::Values(BadLine{"advance soon", "SECONDS is not a number"},
-                                           BadLine{"advance -1", "must not be negative"},
-                                           BadLine{"tap 10", "usage: tap X Y"},
-                                           BadLine{"tap 10 2000", "off the screen"},
-                                           BadLine{"tap-object nowhere", "no active object named nowhere"},
-                                           BadLine{"upgrade 26", "N must be 0"},
-                                           BadLine{"upgrade 2", "does not cover item 2"},
-                                           BadLine{"grant bank -5", "must not be negative"},
-                                           BadLine{"grant bank 12x", "not a whole number"},
-                                           BadLine{"grant stars 5", "grant bank N | grant gems N"},
-                                           BadLine{"clock +later", "SECONDS is not a number"},
-                                           BadLine{"clock 2026-13-01T00:00:00", "not a local time"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DriverBadLineTest,
+    ::testing::Values(
+        BadLine{"advance soon", "SECONDS is not a number"}, BadLine{"advance -1", "must not be negative"},
+        BadLine{"tap 10", "usage: tap X Y"}, BadLine{"tap 10 2000", "off the screen"},
+        BadLine{"tap-object nowhere", "no active object named nowhere"}, BadLine{"upgrade 26", "N must be 0"},
+        BadLine{"upgrade 2", "does not cover item 2"}, BadLine{"grant bank -5", "must not be negative"},
+        BadLine{"grant bank 12x", "not a whole number"},
+        BadLine{"grant stars 5", "grant bank N | grant gems N"},
+        BadLine{"grant bank -", "not a whole number"}, BadLine{"grant bank +5", "not a whole number"},
+        BadLine{"grant bank 1e3", "not a whole number"},
+        BadLine{"advance 1e12", "SECONDS must be at most 10000000"},
+        BadLine{"advance 1e18", "SECONDS must be at most 10000000"},
+        BadLine{"advance inf", "SECONDS is not a number"}, BadLine{"advance nan", "SECONDS is not a number"},
+        BadLine{"advance -", "SECONDS is not a number"}, BadLine{"advance +1", "SECONDS is not a number"},
+        BadLine{"advance 1e", "SECONDS is not a number"}, BadLine{"tap 1e300 5", "off the screen"},
+        BadLine{"clock +later", "SECONDS is not a number"},
+        BadLine{"clock 2026-13-01T00:00:00", "not a local time"}));
 
 TEST(DriverTest, BuysCollectsAndReportsTheEconomy) {
   TempDir data;

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,19 +27,34 @@ struct GameRun {
   std::vector<nlohmann::json> dumps;  // every "dump" line, in order
 };
 
+// How the child process starts, beyond its arguments.
+struct RunOptions {
+  std::optional<mode_t> umask;                           // the child's umask
+  std::vector<std::pair<std::string, std::string>> env;  // set (an empty value unsets)
+};
+
 // The XDG config home of the runs in `scratch`: the game's settings live in its "brikora" folder.
 // Runs never read or write the real one.
 inline std::string ConfigHome(const TempDir& scratch) { return (scratch / "config").string(); }
 
 // Runs `argv` (argv[0] is the program's path) with its output in files of `scratch` and the XDG
 // config home of ConfigHome(scratch).
-inline GameRun RunProgram(std::vector<std::string> argv, const TempDir& scratch) {
+inline GameRun RunProgram(std::vector<std::string> argv, const TempDir& scratch,
+                          const RunOptions& options = {}) {
   const std::string outPath = (scratch / "stdout.txt").string();
   const std::string errPath = (scratch / "stderr.txt").string();
   const std::string configHome = ConfigHome(scratch);
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    for (const auto& [name, value] : options.env) {
+      if (value.empty()) {
+        unsetenv(name.c_str());
+      } else {
+        setenv(name.c_str(), value.c_str(), 1);
+      }
+    }
+    if (options.umask) umask(*options.umask);
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0) _exit(126);
@@ -51,7 +70,7 @@ inline GameRun RunProgram(std::vector<std::string> argv, const TempDir& scratch)
   int status = 0;
   if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
   auto slurp = [](const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -69,12 +88,12 @@ inline GameRun RunProgram(std::vector<std::string> argv, const TempDir& scratch)
 
 // Runs build/brikora headless with `args`; the script goes through a file in `scratch`.
 inline GameRun RunGame(const std::vector<std::string>& args, const std::string& script,
-                       const TempDir& scratch) {
+                       const TempDir& scratch, const RunOptions& options = {}) {
   const std::string scriptPath = (scratch / "script.txt").string();
-  std::ofstream(scriptPath) << script;
+  std::ofstream(scriptPath, std::ios::binary) << script;
   std::vector<std::string> argv = {BRIKORA_BINARY, "--headless", "--script", scriptPath};
   argv.insert(argv.end(), args.begin(), args.end());
-  return RunProgram(std::move(argv), scratch);
+  return RunProgram(std::move(argv), scratch, options);
 }
 
 }  // namespace testing_support

@@ -229,7 +229,7 @@ TEST_F(AdmobManagerTest, AfterAFailureLoadingResumesEveryThreeSeconds) {
   Advance(6.0);
   EXPECT_EQ(ads->LoadCount(), loads) << "no load while a video plays";
   ASSERT_TRUE(ads->FailShow("renderer lost"));
-  EXPECT_TRUE(log.Contains("Rewarded video failed to show: renderer lost"));
+  EXPECT_TRUE(log.Contains("Rewarded video failed to show: \"renderer lost\""));
   Advance(2.9);
   EXPECT_EQ(ads->LoadCount(), loads);
   Advance(0.2);

@@ -15,15 +15,27 @@ namespace engine {
 
 // The debug log: plain lines, to stderr and optionally to a file; tests capture the lines.
 // Not a global: each application (or test) owns one and hands it to its scene.
+//
+// Every line is made valid UTF-8 (see ValidUtf8 in LogText.h), line breaks inside it become
+// spaces, and a line longer than kLineLimit bytes is cut, so whatever a caller passes, the log
+// stays one readable line per call and any JSON writer can take its lines. Outside text inside a
+// line should still be passed through Quote() so that it is short and clearly delimited.
+//
+// The file is created readable by the owner only (mode 0600, whatever the umask) and appended
+// to; when a line would take it past `rotateBytes`, it is renamed to "<file>.1" (replacing the
+// older one) and a new file starts, so the log never takes more than about twice that.
 class Log {
  public:
   // Captured lines kept for TakeCaptured; past this the older half is forgotten.
   static constexpr std::size_t kCaptureLimit = 4096;
+  static constexpr std::size_t kLineLimit = std::size_t{16} * 1024;
+  static constexpr std::size_t kRotateBytes = std::size_t{1024} * 1024;
 
   struct Options {
     bool toStderr = true;
     std::string filePath;  // empty: no file
     bool capture = false;  // keep lines in memory for TakeCaptured()
+    std::size_t rotateBytes = kRotateBytes;
   };
 
   Log();  // stderr only
