@@ -142,7 +142,7 @@ struct EconomyStore {
   }
 };
 
-// The same table and settings as the game's store, written with one prepared upsert.
+// The same table and pragmas as the game's store, written with one prepared upsert.
 struct RawSqlite {
   sqlite3* db = nullptr;
   sqlite3_stmt* upsert = nullptr;
@@ -151,6 +151,7 @@ struct RawSqlite {
     sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_size_limit=1048576", nullptr, nullptr, nullptr);
     sqlite3_exec(
         db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
         nullptr, nullptr, nullptr);

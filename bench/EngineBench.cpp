@@ -1,15 +1,17 @@
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "OpaqueCalls.h"
+#include "ProcessRun.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 
@@ -23,12 +25,7 @@ class Idle : public engine::Component {
   void FixedUpdate() override { benchmark::DoNotOptimize(this); }
 };
 
-struct BareBase {
-  virtual ~BareBase() = default;
-  virtual void Update() = 0;
-  virtual void FixedUpdate() = 0;
-};
-struct BareIdle final : BareBase {
+struct BareIdle final : bench::OpaqueComponent {
   void Update() override { benchmark::DoNotOptimize(this); }
   void FixedUpdate() override { benchmark::DoNotOptimize(this); }
 };
@@ -44,15 +41,17 @@ struct EngineFrame {
   void Run() { scene.Frame(0.02); }
 };
 
+// The same calls made by hand: a vector of objects and two loops of real indirect calls.
 struct BareFrame {
-  std::vector<std::unique_ptr<BareBase>> objects;
+  std::vector<std::unique_ptr<BareIdle>> objects;
+  std::vector<bench::OpaqueComponent*> calls;
   BareFrame() {
-    for (int i = 0; i < kComponents; ++i) objects.push_back(std::make_unique<BareIdle>());
+    for (int i = 0; i < kComponents; ++i) {
+      objects.push_back(std::make_unique<BareIdle>());
+      calls.push_back(objects.back().get());
+    }
   }
-  void Run() {
-    for (auto& o : objects) o->FixedUpdate();
-    for (auto& o : objects) o->Update();
-  }
+  void Run() { bench::RunOpaqueFrame(calls.data(), calls.size()); }
 };
 
 template <class F>
@@ -74,38 +73,27 @@ void BM_Engine_BareVirtualCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_Engine_BareVirtualCalls);
 
-// Both measured back to back in one run; the ratio is what matters (target: at most 3x).
+// Both measured in turns in one run; the ratio of the best turns is what matters (target: at
+// most 3x). The baseline's calls are real indirect calls (see OpaqueCalls.h).
 void BM_Engine_FrameOverheadRatio(benchmark::State& state) {
   EngineFrame engineFrame;
   BareFrame bareFrame;
-  double ratio = 0;
+  double engineNs = std::numeric_limits<double>::infinity();
+  double bareNs = std::numeric_limits<double>::infinity();
   for (auto _ : state) {
-    const double engineNs = NanosPerRun(engineFrame, 2000);
-    const double bareNs = NanosPerRun(bareFrame, 2000);
-    ratio = engineNs / bareNs;
+    for (int round = 0; round < 10; ++round) {
+      engineNs = std::min(engineNs, NanosPerRun(engineFrame, 200));
+      bareNs = std::min(bareNs, NanosPerRun(bareFrame, 200));
+    }
   }
-  state.counters["engine_vs_bare_ratio"] = ratio;
+  state.counters["engine_ns_per_component"] = engineNs / kComponents;
+  state.counters["bare_ns_per_component"] = bareNs / kComponents;
+  state.counters["engine_vs_bare_ratio"] = engineNs / bareNs;
 }
 BENCHMARK(BM_Engine_FrameOverheadRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Whole process: peak resident memory of a minute of headless frames with the game's scene
 // (target under 10 MB at the foundation stage), against `true` as the floor of a process.
-long PeakKilobytes(const std::vector<std::string>& args) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return usage.ru_maxrss;
-}
-
 void BM_Process_HeadlessMinutePeakMemory(benchmark::State& state) {
   char dir[] = "/tmp/brikora-bench-XXXXXX";
   if (mkdtemp(dir) == nullptr) {
@@ -115,8 +103,8 @@ void BM_Process_HeadlessMinutePeakMemory(benchmark::State& state) {
   long peak = 0;
   long floor = 0;
   for (auto _ : state) {
-    peak = PeakKilobytes({BRIKORA_BINARY, "--headless", "--seconds", "60", "--data-dir", dir});
-    floor = PeakKilobytes({"/bin/true"});
+    peak = bench::RunProcess({BRIKORA_BINARY, "--headless", "--seconds", "60", "--data-dir", dir}).peakKb;
+    floor = bench::RunProcess({"/bin/true"}).peakKb;
   }
   std::system((std::string("rm -rf ") + dir).c_str());
   if (peak < 0) {

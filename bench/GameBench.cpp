@@ -1,13 +1,10 @@
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +12,9 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include "AllocationCounter.h"
+#include "BenchSupport.h"
+#include "ProcessRun.h"
 #include "content/GameScene.h"
 #include "content/GameSetup.h"
 #include "core/GameManager.h"
@@ -23,7 +23,15 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "field/TargetBallLevel.h"
+#include "field/Wall.h"
 #include "field/WallManager.h"
+#include "platform/DateTime.h"
+#include "screens/CanvasManager.h"
+#include "screens/InGameCanvas.h"
+
+// The game's own scene, headless, as `brikora --headless` builds it, with the real SQLite store in
+// a fresh directory. GameManager::Current is process-wide, so only one game scene lives at a
+// time: every comparison below builds one side, measures it, destroys it, then builds the other.
 
 namespace {
 
@@ -31,43 +39,97 @@ constexpr int kBallTypes = 25;
 constexpr double kMinute = 60.0;
 constexpr int kStepsPerMinute = 3000;  // fixed steps of 0.02 s
 
-// The game's own scene, headless, with every ball type bought; optionally moved on to a level.
+struct Setup {
+  int level = 1;
+  bool balls = true;           // every ball type bought
+  std::size_t bankDigits = 0;  // 0: an empty bank
+  bool ui = true;              // false: the screens are switched off and their refresh calls cancelled
+};
+
+std::string LongAmount(std::size_t digits) {
+  std::mt19937_64 rng(digits);
+  std::string text(digits, '0');
+  for (char& c : text) c = static_cast<char>('0' + rng() % 10);
+  text[0] = '1';
+  return text;
+}
+
 class GameScene {
  public:
-  explicit GameScene(int level) {
+  explicit GameScene(const Setup& setup) {
     brikora::LaunchOptions options;
     options.headless = true;
     options.seed = 99;
+    options.dataDir = m_dir.String();
+    options.clockStart =
+        *platform::DateTime::FromParts(2026, 5, 4, 9, 0, 0, 0, platform::DateTimeKind::Local);
     brikora::AddCoreServices(m_scene, options);
     brikora::AddEngineServices(m_scene, options, nullptr);
     brikora::BuildGameScene(m_scene);
     brikora::GameManager& game = *brikora::GameManager::Current;
     brikora::EconomyManager& economy = *game.economyManager;
-    for (int id = 1; id <= kBallTypes; ++id) {
-      economy.EcoPack().damages[static_cast<std::size_t>(id)] =
-          brikora::EconomyManager::GetFirstDamageByID(id);
+    if (setup.balls) {
+      for (int id = 1; id <= kBallTypes; ++id) {
+        economy.EcoPack().damages[static_cast<std::size_t>(id)] =
+            brikora::EconomyManager::GetFirstDamageByID(id);
+      }
     }
+    if (setup.bankDigits > 0) economy.EcoPack().BankMoney = brikora::BigInteger(LongAmount(setup.bankDigits));
     engine::StepFrame(m_scene, engine::kHeadlessFrameSeconds);
-    if (level > 1) {
+    if (setup.level > 1) {
       brikora::BigInteger life(7);
-      for (int i = 2; i < level; ++i) life = brikora::EconomyManager::GetTargetLife(life);
+      for (int i = 2; i < setup.level; ++i) life = brikora::EconomyManager::GetTargetLife(life);
       game.wallManager->LastSavedLevel().TargetHealth = life;
-      game.SetScore(level);
-      game.wallManager->StartNewLevel(level);
+      game.SetScore(setup.level);
+      game.wallManager->StartNewLevel(setup.level);
       engine::StepFrame(m_scene, engine::kHeadlessFrameSeconds);
     }
+    if (!setup.ui) SwitchOffScreens(game);
   }
   ~GameScene() { brikora::GameManager::Current = nullptr; }
+  GameScene(const GameScene&) = delete;
+  GameScene& operator=(const GameScene&) = delete;
 
-  void RunMinute() {
-    const auto frames = static_cast<int>(kMinute / engine::kHeadlessFrameSeconds);
-    for (int i = 0; i < frames; ++i) engine::StepFrame(m_scene, engine::kHeadlessFrameSeconds);
+  void Run(double seconds) {
+    const auto frames = std::llround(seconds / engine::kHeadlessFrameSeconds);
+    for (long long i = 0; i < frames; ++i) engine::StepFrame(m_scene, engine::kHeadlessFrameSeconds);
+  }
+  void RunMinute() { Run(kMinute); }
+
+  // Bricks of the level still standing: direct children of "Blocks" tagged "Enemy" with life.
+  int LivingBricks() const {
+    const engine::GameObject* blocks = m_scene.Find(brikora::WallManager::kBlocksName);
+    int count = 0;
+    if (blocks == nullptr) return 0;
+    for (const engine::GameObject* brick : blocks->Children()) {
+      if (brick->Tag() != "Enemy" || brick->Name() == brikora::WallManager::kDeadName) continue;
+      const auto* wall = brick->GetComponentInChildren<brikora::Wall>();
+      if (wall != nullptr && wall->life > brikora::BigInteger(0)) ++count;
+    }
+    return count;
   }
 
  private:
+  static void SwitchOffScreens(brikora::GameManager& game) {
+    game.CancelInvoke(brikora::InGameCanvas::kRefreshCall);
+    game.CancelInvoke(brikora::InGameCanvas::kBoostersCall);
+    if (brikora::CanvasManager* canvases = game.canvasManager) {
+      if (canvases->InGameCanvas != nullptr) canvases->InGameCanvas->GetGameObject().SetActive(false);
+      if (canvases->IdleCanvas != nullptr) canvases->IdleCanvas->GetGameObject().SetActive(false);
+    }
+  }
+
+  bench::ScratchDir m_dir;
   engine::Log m_log{engine::Log::Options{.toStderr = false, .filePath = {}, .capture = false}};
   engine::Scene m_scene{m_log};
 };
+
+// Seconds of one run of `seconds` of game frames on a freshly built scene (set-up not counted).
+double TimedRun(const Setup& setup, double seconds, double warmUp = 0.0) {
+  GameScene game(setup);
+  if (warmUp > 0.0) game.Run(warmUp);
+  return bench::SecondsOf([&] { game.Run(seconds); });
+}
 
 // The same bodies stepped by Box2D alone: 25 balls kept at speed 20, 10 static bricks, 4 walls.
 class RawField {
@@ -131,84 +193,175 @@ class RawField {
   std::vector<b2Body*> m_balls;
 };
 
-template <class F>
-double SecondsOf(F&& run) {
-  const auto start = std::chrono::steady_clock::now();
-  run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// A game minute with 25 balls against the same bodies in raw Box2D (target: at most 1.5x).
+// A game minute with 25 balls and the real store against the same bodies in raw Box2D (target:
+// at most 1.3x). Each iteration is one turn of each side; the ratio is of the medians.
 void BM_Game_MinuteVsRawBox2D(benchmark::State& state) {
-  double ratio = 0;
+  bench::Samples game;
+  bench::Samples raw;
   for (auto _ : state) {
-    GameScene game(1);
-    RawField raw;
-    const double gameSeconds = SecondsOf([&] { game.RunMinute(); });
-    const double rawSeconds = SecondsOf([&] { raw.RunMinute(); });
-    ratio = gameSeconds / rawSeconds;
-    state.counters["game_ms"] = gameSeconds * 1000.0;
-    state.counters["raw_box2d_ms"] = rawSeconds * 1000.0;
+    game.Add(TimedRun(Setup{}, kMinute));
+    RawField field;
+    raw.Add(bench::SecondsOf([&] { field.RunMinute(); }));
   }
-  state.counters["game_vs_raw_ratio"] = ratio;
+  state.counters["game_ms"] = game.Median() * 1000.0;
+  state.counters["raw_box2d_ms"] = raw.Median() * 1000.0;
+  state.counters["game_vs_raw_ratio"] = game.Median() / raw.Median();
 }
 BENCHMARK(BM_Game_MinuteVsRawBox2D)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The same minute at level 1000 (lives of about 200 digits) against level 1 (target: at most 1.1x).
+// The same minute at level 1000 (lives of about 200 digits) against level 1 (target: at most
+// 1.1x). level1000_bricks shows that the high level's field is really full.
 void BM_Game_Level1000VsLevel1(benchmark::State& state) {
-  double ratio = 0;
+  bench::Samples low;
+  bench::Samples high;
+  int bricks = 0;
   for (auto _ : state) {
-    GameScene low(1);
-    GameScene high(1000);
-    const double lowSeconds = SecondsOf([&] { low.RunMinute(); });
-    const double highSeconds = SecondsOf([&] { high.RunMinute(); });
-    ratio = highSeconds / lowSeconds;
+    low.Add(TimedRun(Setup{.level = 1}, kMinute));
+    GameScene game(Setup{.level = 1000});
+    bricks = game.LivingBricks();
+    high.Add(bench::SecondsOf([&] { game.RunMinute(); }));
   }
-  state.counters["level1000_vs_level1_ratio"] = ratio;
+  state.counters["level1000_bricks"] = bricks;
+  state.counters["level1000_vs_level1_ratio"] = high.Median() / low.Median();
 }
 BENCHMARK(BM_Game_Level1000VsLevel1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The mean frame over 5 game seconds (every HUD refresh, level check and brick hit in them) at a
+// high level against level 1 (target at level 100,000: at most 2x). range(1) 1: every ball bought,
+// 0: no balls, the field standing still.
+void BM_Game_FrameVsLevel1(benchmark::State& state) {
+  constexpr double kSeconds = 5.0;
+  const int level = static_cast<int>(state.range(0));
+  const bool balls = state.range(1) != 0;
+  bench::Samples low;
+  bench::Samples high;
+  int bricks = 0;
+  for (auto _ : state) {
+    low.Add(TimedRun(Setup{.level = 1, .balls = balls}, kSeconds, 1.0));
+    GameScene game(Setup{.level = level, .balls = balls});
+    game.Run(1.0);
+    bricks = game.LivingBricks();
+    high.Add(bench::SecondsOf([&] { game.Run(kSeconds); }));
+  }
+  const double frames = kSeconds / engine::kHeadlessFrameSeconds;
+  state.counters["level1_frame_us"] = low.Median() / frames * 1e6;
+  state.counters["frame_us"] = high.Median() / frames * 1e6;
+  state.counters["bricks"] = bricks;
+  state.counters["vs_level1_ratio"] = high.Median() / low.Median();
+}
+BENCHMARK(BM_Game_FrameVsLevel1)
+    ->ArgNames({"level", "balls"})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Ten game minutes with 25 balls and a bank of range(0) digits against the same with an empty
+// bank (target for 200,001 digits: at most 2x). One turn each per iteration.
+void BM_Game_TenMinutesLongBankVsEmpty(benchmark::State& state) {
+  constexpr double kSeconds = 600.0;
+  const auto digits = static_cast<std::size_t>(state.range(0));
+  double empty = 0.0;
+  double full = 0.0;
+  for (auto _ : state) {
+    empty = TimedRun(Setup{}, kSeconds);
+    full = TimedRun(Setup{.bankDigits = digits}, kSeconds);
+  }
+  state.counters["empty_bank_s"] = empty;
+  state.counters["long_bank_s"] = full;
+  state.counters["long_vs_empty_ratio"] = full / empty;
+}
+BENCHMARK(BM_Game_TenMinutesLongBankVsEmpty)
+    ->ArgName("digits")
+    ->Arg(20001)
+    ->Arg(200001)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// A real frame with the HUD (its 0.1-s refresh and the booster panel's included) against the same
+// frame with the screens switched off, 25 balls, 10 game seconds a turn.
+void BM_Game_HudFrameVsNoUi(benchmark::State& state) {
+  constexpr double kSeconds = 10.0;
+  bench::Samples withUi;
+  bench::Samples withoutUi;
+  for (auto _ : state) {
+    withUi.Add(TimedRun(Setup{}, kSeconds, 1.0));
+    withoutUi.Add(TimedRun(Setup{.ui = false}, kSeconds, 1.0));
+  }
+  const double frames = kSeconds / engine::kHeadlessFrameSeconds;
+  state.counters["hud_frame_us"] = withUi.Median() / frames * 1e6;
+  state.counters["no_ui_frame_us"] = withoutUi.Median() / frames * 1e6;
+  state.counters["hud_vs_no_ui_ratio"] = withUi.Median() / withoutUi.Median();
+}
+BENCHMARK(BM_Game_HudFrameVsNoUi)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Allocations of real headless frames over 10 game seconds after a warm-up: range(0) 1 with every
+// ball bought (bricks break, levels change), 0 with the field standing still (a steady frame).
+void BM_Game_AllocationsPerFrame(benchmark::State& state) {
+  constexpr double kSeconds = 10.0;
+  bench::PrepareAllocationCounting();
+  bench::AllocationCounts counts;
+  std::uint64_t frames = 0;
+  for (auto _ : state) {
+    GameScene game(Setup{.balls = state.range(0) != 0});
+    game.Run(2.0);
+    const bench::AllocationCounts before = bench::Allocations();
+    game.Run(kSeconds);
+    counts += bench::Allocations() - before;
+    frames += static_cast<std::uint64_t>(std::llround(kSeconds / engine::kHeadlessFrameSeconds));
+  }
+  bench::ReportAllocations(state, counts, frames);
+}
+BENCHMARK(BM_Game_AllocationsPerFrame)
+    ->ArgName("balls")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // Whole process: a game hour headless with all 25 balls. Reports how many times faster than real
-// time it runs (target: at least 600) and its peak memory (target: under 24 MB).
+// time it runs (target: at least 1000) and its peak memory. With BRIKORA_BASELINE_BINARY set to
+// another build of the game, that build runs the same hour in turn and the ratio is reported.
 void BM_Process_GameHourWith25Balls(benchmark::State& state) {
-  char dir[] = "/tmp/brikora-bench-XXXXXX";
-  if (mkdtemp(dir) == nullptr) {
+  bench::ScratchDir dir;
+  if (!dir.Ok()) {
     state.SkipWithError("no temporary directory");
     return;
   }
-  const std::string script = std::string(dir) + "/hour.txt";
+  const std::string script = dir.String() + "/hour.txt";
   {
     std::ofstream out(script);
     out << "advance 0.1\ngrant bank 1" << std::string(40, '0') << "\n";
     for (int id = 1; id <= kBallTypes; ++id) out << "upgrade " << id << "\n";
     out << "advance 3600\n";
   }
-  double seconds = 0;
-  long peakKb = -1;
+  const char* baseline = std::getenv("BRIKORA_BASELINE_BINARY");
+  auto hour = [&](const std::string& binary, const std::string& dataDir) {
+    std::filesystem::create_directories(dataDir);
+    bench::ProcessRun run =
+        bench::RunProcess({binary, "--headless", "--script", script, "--data-dir", dataDir, "--seed", "5"});
+    std::filesystem::remove_all(dataDir);
+    return run;
+  };
+  bench::ProcessRun ours;
+  bench::ProcessRun theirs;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      if (null >= 0) dup2(null, STDOUT_FILENO);
-      execl(BRIKORA_BINARY, BRIKORA_BINARY, "--headless", "--script", script.c_str(), "--data-dir", dir,
-            "--seed", "5", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) peakKb = usage.ru_maxrss;
+    ours = hour(BRIKORA_BINARY, dir.String() + "/ours");
+    if (baseline != nullptr) theirs = hour(baseline, dir.String() + "/baseline");
   }
-  std::system((std::string("rm -rf ") + dir).c_str());
-  if (peakKb < 0) {
+  if (ours.peakKb < 0) {
     state.SkipWithError("the game hour failed");
     return;
   }
-  state.counters["wall_s"] = seconds;
-  state.counters["times_real_time"] = 3600.0 / seconds;
-  state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+  state.counters["wall_s"] = ours.seconds;
+  state.counters["times_real_time"] = 3600.0 / ours.seconds;
+  state.counters["peak_MB"] = static_cast<double>(ours.peakKb) / 1024.0;
+  if (baseline != nullptr && theirs.peakKb >= 0) {
+    state.counters["baseline_times_real_time"] = 3600.0 / theirs.seconds;
+    state.counters["vs_baseline_time_ratio"] = ours.seconds / theirs.seconds;
+  }
 }
 BENCHMARK(BM_Process_GameHourWith25Balls)->Iterations(1)->Unit(benchmark::kMillisecond);
 

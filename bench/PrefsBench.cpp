@@ -1,13 +1,12 @@
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "core/DataManager.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/SqlitePrefStore.h"
@@ -16,31 +15,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brikora-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& Path() const { return m_path; }
-
- private:
-  std::filesystem::path m_path;
-};
-
-// The baseline: the same table, journal settings and upsert, straight through the SQLite API.
+// The baseline: the same table, journal settings (every pragma the store sets, the WAL size limit
+// included: without it the WAL grows and each write costs less) and upsert, straight through the
+// SQLite API.
 class RawUpsert {
  public:
   explicit RawUpsert(const std::filesystem::path& path) {
     sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     sqlite3_exec(m_db,
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA journal_size_limit=1048576; "
                  "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
                  "NULL, value)",
                  nullptr, nullptr, nullptr);
@@ -74,7 +57,7 @@ class RawUpsert {
 // One SetString of a 2 KB record through DataManager, interleaved with the raw upsert of the same
 // bytes so both see the same disk; the counters give each one's time per write and the ratio.
 void BM_SetString2KRecord(benchmark::State& state) {
-  ScratchDir dir;
+  bench::ScratchDir dir;
   engine::Log log(engine::Log::Options{.toStderr = true, .filePath = {}, .capture = false});
   auto store = engine::SqlitePrefStore::Open(dir.Path() / "prefs.db", log);
   RawUpsert raw(dir.Path() / "raw.db");

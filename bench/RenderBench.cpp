@@ -11,13 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include <link.h>
-
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
 
 #include "../tests/support/XvfbSession.h"
+#include "AllocationCounter.h"
 #include "engine/app/Window.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -31,159 +30,6 @@
 #include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/scene/Scene.h"
 
-// Allocation counting for the whole bench binary: every operator new, and every malloc, calloc
-// and realloc on the calling thread, the mallocs sorted by the code that called them: this
-// program with the C and C++ runtimes, SDL, or anything else (the GL driver and the X
-// libraries, whose insides a frame cannot change). The counts are plain thread-locals and the
-// sorting a few compares, so the other benchmarks pay next to nothing for them. Sanitizer builds
-// bring their own allocator: nothing is counted there.
-#if !defined(__SANITIZE_ADDRESS__)
-#define BRIKORA_COUNT_ALLOCATIONS 1
-// NOLINTBEGIN(cppcoreguidelines-no-malloc, cppcoreguidelines-owning-memory): this is the allocator
-
-extern "C" {
-void* __libc_malloc(std::size_t size);  // NOLINT: glibc's own allocator, which ours forwards to
-void* __libc_calloc(std::size_t count, std::size_t size);  // NOLINT
-void* __libc_realloc(void* pointer, std::size_t size);     // NOLINT
-}
-
-namespace {
-
-enum class Caller : std::uint8_t { Program, Sdl, Other };
-
-struct AllocationCounts {
-  std::uint64_t news = 0;
-  std::array<std::uint64_t, 3> mallocs{};  // by Caller
-};
-thread_local AllocationCounts t_counts;
-
-struct CodeRange {
-  std::uintptr_t low = 0;
-  std::uintptr_t high = 0;
-  Caller caller = Caller::Other;
-};
-// Executable segments of the program and of the libraries loaded with it, filled once before
-// the first window opens (no other thread runs then) and only read after.
-std::array<CodeRange, 64> g_codeRanges{};
-std::size_t g_codeRangeCount = 0;
-
-Caller CallerOfLibrary(const char* path) {
-  if (path == nullptr || *path == '\0') return Caller::Program;  // the executable itself
-  const std::string_view name(path);
-  if (name.find("/libSDL2") != std::string_view::npos) return Caller::Sdl;
-  for (const std::string_view runtime : {"/libc.so", "/libstdc++.so", "/libm.so", "/libgcc_s.so"}) {
-    if (name.find(runtime) != std::string_view::npos) return Caller::Program;
-  }
-  return Caller::Other;
-}
-
-void FindCodeRanges() {
-  if (g_codeRangeCount > 0) return;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, std::size_t /*size*/, void* /*data*/) {
-        const Caller caller = CallerOfLibrary(info->dlpi_name);
-        if (caller == Caller::Other) return 0;
-        for (int i = 0; i < info->dlpi_phnum && g_codeRangeCount < g_codeRanges.size(); ++i) {
-          const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-          if (segment.p_type != PT_LOAD || (segment.p_flags & PF_X) == 0) continue;
-          const std::uintptr_t low = info->dlpi_addr + segment.p_vaddr;
-          g_codeRanges[g_codeRangeCount++] = {low, low + segment.p_memsz, caller};
-        }
-        return 0;
-      },
-      nullptr);
-}
-
-void CountMalloc(const void* returnAddress) {
-  const auto at = reinterpret_cast<std::uintptr_t>(returnAddress);
-  Caller caller = Caller::Other;
-  for (std::size_t i = 0; i < g_codeRangeCount; ++i) {
-    if (at >= g_codeRanges[i].low && at < g_codeRanges[i].high) {
-      caller = g_codeRanges[i].caller;
-      break;
-    }
-  }
-  ++t_counts.mallocs[static_cast<std::size_t>(caller)];
-}
-
-void* CountedNew(std::size_t size) {
-  ++t_counts.news;
-  void* p = __libc_malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
-void* CountedAlignedNew(std::size_t size, std::align_val_t alignment) {
-  ++t_counts.news;
-  const auto align = static_cast<std::size_t>(alignment);
-  void* p = std::aligned_alloc(align, (size + align - 1) / align * align);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
-}  // namespace
-
-// Not inlined into callers in this file: the return address must be the caller's.
-extern "C" {
-__attribute__((noinline)) void* malloc(std::size_t size) noexcept {
-  CountMalloc(__builtin_return_address(0));
-  return __libc_malloc(size);
-}
-__attribute__((noinline)) void* calloc(std::size_t count, std::size_t size) noexcept {
-  CountMalloc(__builtin_return_address(0));
-  return __libc_calloc(count, size);
-}
-__attribute__((noinline)) void* realloc(void* pointer, std::size_t size) noexcept {
-  CountMalloc(__builtin_return_address(0));
-  return __libc_realloc(pointer, size);
-}
-}
-
-void* operator new(std::size_t size) { return CountedNew(size); }
-void* operator new[](std::size_t size) { return CountedNew(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++t_counts.news;
-  return __libc_malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  ++t_counts.news;
-  return __libc_malloc(size == 0 ? 1 : size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-  return CountedAlignedNew(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-  return CountedAlignedNew(size, alignment);
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-  try {
-    return CountedAlignedNew(size, alignment);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-  try {
-    return CountedAlignedNew(size, alignment);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-// NOLINTEND(cppcoreguidelines-no-malloc, cppcoreguidelines-owning-memory)
-#endif
-
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 120.0;
@@ -192,44 +38,9 @@ constexpr int kCircles = 10;
 constexpr int kLabels = 10;
 constexpr int kWarmUpFrames = 30;
 
-struct Counts {
-  std::uint64_t news = 0;
-  std::uint64_t programMallocs = 0;
-  std::uint64_t sdlMallocs = 0;
-  std::uint64_t driverMallocs = 0;
-
-  Counts operator-(const Counts& o) const {
-    return {news - o.news, programMallocs - o.programMallocs, sdlMallocs - o.sdlMallocs,
-            driverMallocs - o.driverMallocs};
-  }
-  Counts& operator+=(const Counts& o) {
-    news += o.news;
-    programMallocs += o.programMallocs;
-    sdlMallocs += o.sdlMallocs;
-    driverMallocs += o.driverMallocs;
-    return *this;
-  }
-};
-
-Counts Allocations() {
-#ifdef BRIKORA_COUNT_ALLOCATIONS
-  return {t_counts.news, t_counts.mallocs[static_cast<std::size_t>(Caller::Program)],
-          t_counts.mallocs[static_cast<std::size_t>(Caller::Sdl)],
-          t_counts.mallocs[static_cast<std::size_t>(Caller::Other)]};
-#else
-  return {};
-#endif
-}
-
-// allocs_per_frame is what the target is about: operator new anywhere, and malloc from this
-// program, its runtimes and SDL. driver_mallocs_per_frame are those inside the GL driver and X.
-void ReportAllocations(benchmark::State& state, const Counts& counts, std::uint64_t frames) {
-  const auto perFrame = [frames](std::uint64_t n) {
-    return static_cast<double>(n) / static_cast<double>(std::max<std::uint64_t>(frames, 1));
-  };
-  state.counters["allocs_per_frame"] = perFrame(counts.news + counts.programMallocs + counts.sdlMallocs);
-  state.counters["driver_mallocs_per_frame"] = perFrame(counts.driverMallocs);
-}
+using bench::AllocationCounts;
+using bench::Allocations;
+using bench::ReportAllocations;
 
 // Keeps a ball inside the field: bounces off its edges at a constant speed.
 class Bouncer : public engine::Component {
@@ -272,9 +83,7 @@ struct RenderRig {
   std::string sdlRenderer;
 
   RenderRig() {
-#ifdef BRIKORA_COUNT_ALLOCATIONS
-    FindCodeRanges();
-#endif
+    bench::PrepareAllocationCounting();
     // An X server already there (a developer's desktop) is used as it is.
     if (std::getenv("DISPLAY") == nullptr) {
       xvfb.emplace();
@@ -384,7 +193,7 @@ void BM_Render_FieldFrame(benchmark::State& state) {
     state.SkipWithError(rig.error.c_str());
     return;
   }
-  const Counts before = Allocations();
+  const AllocationCounts before = Allocations();
   std::uint64_t frames = 0;
   for (auto _ : state) {
     rig.SceneFrame();
@@ -402,7 +211,7 @@ void BM_Render_EmptyFrame(benchmark::State& state) {
     state.SkipWithError(rig.error.c_str());
     return;
   }
-  const Counts before = Allocations();
+  const AllocationCounts before = Allocations();
   std::uint64_t frames = 0;
   for (auto _ : state) {
     rig.EmptyFrame();
@@ -427,13 +236,13 @@ void BM_Render_FieldVsEmptyRatio(benchmark::State& state) {
   double ratio = 0.0;
   double fieldNs = 0.0;
   double emptyNs = 0.0;
-  Counts allocated;
+  AllocationCounts allocated;
   std::uint64_t frames = 0;
   for (auto _ : state) {
     fieldNs = 1e300;
     emptyNs = 1e300;
     for (int block = 0; block < kBlocks; ++block) {
-      const Counts before = Allocations();
+      const AllocationCounts before = Allocations();
       fieldNs = std::min(fieldNs, NanosPer([&] { rig.SceneFrame(); }, kRuns));
       allocated += Allocations() - before;
       frames += kRuns;
