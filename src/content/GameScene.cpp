@@ -10,6 +10,7 @@
 #include "content/FieldPrefabs.h"
 #include "content/GameSetup.h"
 #include "content/HudLayout.h"
+#include "content/MenuScreens.h"
 #include "content/ScreenSprites.h"
 #include "content/SoundBank.h"
 #include "core/DataManager.h"
@@ -38,6 +39,8 @@
 #include "engine/render/sdl/SdlImageDecoder.h"
 #include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Toast.h"
 #include "engine/ui/UiSystem.h"
 #include "field/HitBallManager.h"
 #include "field/Tapper.h"
@@ -50,9 +53,12 @@
 #include "platform/RewardedVideo.h"
 #include "platform/RewardedVideoDesktop.h"
 #include "platform/UrlOpener.h"
+#include "screens/AndroidQuit.h"
 #include "screens/CanvasManager.h"
+#include "screens/HomeCanvas.h"
 #include "screens/IdleCanvas.h"
 #include "screens/InGameCanvas.h"
+#include "screens/OptionsCanvas.h"
 #include "services/AdmobManager.h"
 #include "services/AndroidStatsManager.h"
 #include "services/IOSStatsManager.h"
@@ -219,6 +225,9 @@ void BuildGameScene(engine::Scene& scene) {
   RegisterScreenSprites(scene);
   InGameCanvas& inGame = AddInGameCanvas(scene);
   IdleCanvas& idle = LoadIdleCanvas(scene);
+  HomeCanvas& home = LoadHomeCanvas(scene);
+  OptionsCanvas& options = LoadOptionsCanvas(scene);
+  engine::ui::Toast& toast = engine::ui::Toast::Create(scene);
   engine::GameObject& root = scene.CreateObject("GameManager");
   root.SetActive(false);
   auto& data = root.AddComponent<DataManager>(scene.Service<engine::PrefStore>());
@@ -230,6 +239,12 @@ void BuildGameScene(engine::Scene& scene) {
   auto& canvases = root.AddComponent<CanvasManager>();
   canvases.InGameCanvas = &inGame;
   canvases.IdleCanvas = &idle;
+  canvases.HomeCanvas = &home;
+  canvases.OptionsCanvas = &options;
+  // The screen underneath takes no touches while the one above it is open.
+  home.m_CanvasesToDeactivated = {inGame.GetComponent<engine::ui::Canvas>()};
+  options.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
+  root.AddComponent<AndroidQuit>().toast = &toast;
   auto& economy = root.AddComponent<EconomyManager>();
   auto& admob = root.AddComponent<AdmobManager>();
   auto& rate = root.AddComponent<RateManager>();
@@ -253,6 +268,7 @@ void BuildGameScene(engine::Scene& scene) {
     }
     rate.RateButtonPressed();
   };
+  home.openRatePage = inGame.openRatePage;
   inGame.refreshNotifications = [&notifications] { notifications.RefreshSchedule(); };
   walls.onScoreReported = [&stats](int level) { stats.ReportScore(level, LeaderBoardType::Endless); };
   inGame.showLeaderBoards = [&stats] { stats.ShowLeaderBoards(); };

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "content/ScreenDump.h"
 #include "core/GameManager.h"
 #include "core/Saturating.h"
 #include "economy/EconomyManager.h"
@@ -33,6 +34,7 @@
 #include "platform/Clock.h"
 #include "platform/RewardedVideo.h"
 #include "platform/UrlOpener.h"
+#include "screens/CanvasManager.h"
 #include "screens/InGameCanvas.h"
 #include "services/AdmobManager.h"
 #include "services/SoundManager.h"
@@ -291,6 +293,20 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
     }
     if (!done) throw CommandError{"no video is showing"};
   });
+  AddCommand("key", [this](const std::vector<std::string>& args) {
+    ExpectArgs(args, 1, "key back");
+    if (args[0] != "back") throw CommandError{"the only key is back, not " + args[0]};
+    ScriptedInput().Press(engine::Key::Escape);
+  });
+  AddCommand("show", [](const std::vector<std::string>& args) {
+    ExpectArgs(args, 1, "show NAME");
+    CanvasManager* canvases = GameManager::Current != nullptr ? GameManager::Current->canvasManager : nullptr;
+    if (canvases == nullptr) throw CommandError{"the scene has no screen manager"};
+    BaseCanvas** slot = canvases->Slot(args[0]);
+    if (slot == nullptr) throw CommandError{"no screen is named " + args[0]};
+    if (*slot == nullptr) throw CommandError{"the screen " + args[0] + " is not in this scene"};
+    canvases->ShowCanvasWhenReady(args[0]);
+  });
   AddCommand("dump", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 0, "dump");
     Dump();
@@ -385,6 +401,9 @@ void ScriptDriver::Dump() {
     for (auto& address : opener->TakeOpened()) opened.push_back(std::move(address));
   }
   state["opened"] = std::move(opened);
+  state["screens"] = DumpScreens(m_scene);
+  state["texts"] = DumpTexts(m_scene);
+  state["toast"] = DumpToast(m_scene);
   state["log"] = m_scene.GetLog().TakeCaptured();
   // Replacing what is not UTF-8 rather than throwing: a dump must come out whatever the game
   // holds (names and log lines are already clean; this is the last guard).

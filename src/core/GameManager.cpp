@@ -71,7 +71,9 @@ void GameManager::FixedUpdate() {
 }
 
 void GameManager::StartGame(float delay) {
-  if (wallManager != nullptr) {
+  // A second start in one launch (the home screen's play button) finds the field standing: a
+  // second level on top of it would leave bricks no save could ever hold.
+  if (wallManager != nullptr && !wallManager->HasStandingField()) {
     if (wallManager->LastSavedLevel().isNull) {
       SetScore(1);
       wallManager->StartNewLevel(Score());

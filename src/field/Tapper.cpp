@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UiSystem.h"
 #include "field/Wall.h"
 
 namespace brikora {
@@ -16,8 +17,12 @@ void Tapper::Update() {
   const engine::Input* input = GetScene().FindService<engine::Input>();
   if (input == nullptr || input->TouchCount() == 0) return;
   if (isIdleScreenOpen && isIdleScreenOpen()) return;
+  const auto* ui = GetScene().FindService<engine::ui::UiSystem>();
   for (const engine::Touch& touch : input->Touches()) {
-    if (touch.phase == engine::TouchPhase::Began) Tap(touch.position);
+    if (touch.phase != engine::TouchPhase::Began) continue;
+    // A press on a screen (a menu over the field, a HUD button) is the screen's, not a brick's.
+    if (ui != nullptr && ui->Raycast(touch.position).graphic != nullptr) continue;
+    Tap(touch.position);
   }
 }
 

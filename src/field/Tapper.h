@@ -11,7 +11,7 @@ namespace brikora {
 // Turns touches into hits: a touch that begins on a brick deals the tap damage (entry 0 of the
 // economy record's damages, x10 while the tap booster runs). Taps count only at a time scale of
 // exactly 1 and while the idle-earnings screen is closed; a touch counts in the frame it began
-// and never later.
+// and never later. A touch that lands on a screen's graphic (the UI takes it) is no tap.
 class Tapper : public engine::Component {
  public:
   static constexpr float kRayLength = 100.0F;

@@ -1,5 +1,6 @@
 #include "field/WallManager.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,14 @@ void WallManager::OpenSavedLevel() {
     StartNewLevel(Level());
   }
   LevelProgressChanged();
+}
+
+bool WallManager::HasStandingField() {
+  const engine::GameObject* blocks = Blocks();
+  if (blocks == nullptr) return false;
+  const auto& bricks = blocks->Children();
+  return std::any_of(bricks.begin(), bricks.end(),
+                     [](const engine::GameObject* brick) { return Counts(*brick); });
 }
 
 bool WallManager::Counts(const engine::GameObject& child) {

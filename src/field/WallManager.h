@@ -105,6 +105,8 @@ class WallManager : public engine::Component {
   void AddTargetWall(float x, float y, int id, const BigInteger& life, bool updateColors = false);
   // Renames every brick "dead" and destroys it (at the end of the frame).
   void ClearLevel();
+  // A level's bricks stand in the field (broken ones included, until the level check moves on).
+  bool HasStandingField();
 
   // Tells the in-game screen that the level's progress changed.
   void LevelProgressChanged();

@@ -149,6 +149,10 @@ class GameServices : public engine::SceneSystem {
   // The service's own screens.
   virtual void ShowLeaderBoardsUI() = 0;
   virtual void ShowAchievementsUI() = 0;
+  // One of the service's screens is open over the game.
+  virtual bool IsUIOpen() const { return false; }
+  // Closes it, as the back key does; false when none is open.
+  virtual bool CloseUI() { return false; }
 
   GameServiceEvent<ConnectionResult>& ConnectionResultReceived() { return m_connectionResult; }
   GameServiceEvent<LoadResult>& AchievementsLoaded() { return m_achievementsLoaded; }

@@ -47,6 +47,11 @@ class RatingDialog {
   virtual void Show(const RateDialogRequest& request, CloseHandler onClose) = 0;
   // Opens the store app (or page) at `link`.
   virtual void OpenStoreLink(const std::string& link) = 0;
+  // A dialog is on screen, waiting for its answer.
+  virtual bool IsOpen() const { return false; }
+  // Takes the open dialog away without a button, as the back key does: it reports CLOSED.
+  // False, doing nothing, when none is open.
+  virtual bool Dismiss() { return false; }
 };
 
 // A desktop has neither a native dialog nor a store app. Each prompt is a log line with its
@@ -75,7 +80,8 @@ class FakeRatingDialog final : public RatingDialog {
   // The application ends with the dialog open: it goes away without an answer.
   void Abandon() { m_onClose = nullptr; }
 
-  bool IsOpen() const { return static_cast<bool>(m_onClose); }
+  bool IsOpen() const override { return static_cast<bool>(m_onClose); }
+  bool Dismiss() override { return Answer(RateDialogResult::CLOSED); }
   const std::vector<RateDialogRequest>& Shown() const { return m_shown; }
   const std::vector<std::string>& OpenedLinks() const { return m_openedLinks; }
 

@@ -123,7 +123,11 @@ void InGameCanvas::OnDestroy() {
 
 void InGameCanvas::Show() {
   if (scoreText != nullptr) scoreText->GetGameObject().SetActive(true);
-  if (pauseButton != nullptr) pauseButton->GetGameObject().SetActive(true);
+  // Only a throw-ball player can be paused: in the brick field the button would do nothing.
+  const GameManager* game = GameManager::Current;
+  if (pauseButton != nullptr) {
+    pauseButton->GetGameObject().SetActive(game != nullptr && game->activePlayerManager != nullptr);
+  }
   if (tapImageTutorial != nullptr) tapImageTutorial->SetActive(false);
   if (tutorialText != nullptr) tutorialText->SetActive(false);
   if (tutorialOKButton != nullptr) tutorialOKButton->SetActive(false);

@@ -58,7 +58,9 @@ TEST(DamagedSaveTest, AnUnreadableFieldStartsAfreshAndKeepsTheMoney) {
 TEST(DamagedSaveTest, AnUnreadableEconomyKeepsTheField) {
   TempDir data;
   const std::vector<std::string> args = {"--seed", "3", "--data-dir", data.Path().string()};
-  const GameRun first = RunGame(args, "advance 0.5\ndump\ntap-object targetBall3\nadvance 0.1\nquit\n", data);
+  const GameRun first = RunGame(
+      args, std::string(testing_support::kPressPlay) + "dump\ntap-object targetBall3\nadvance 0.1\nquit\n",
+      data);
   ASSERT_EQ(first.status, 0) << first.err;
   ASSERT_EQ(first.dumps.size(), 1U);
   Damage(data, "EcoPack", "not a record at all");

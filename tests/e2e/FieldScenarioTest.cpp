@@ -47,7 +47,8 @@ TEST(FieldScenarioTest, AFirstLaunchReachesLevel2ByTapping) {
   }
   EXPECT_TRUE(start["balls"].empty()) << "a new player owns no ball";
 
-  const GameRun play = Play(data, "advance 0.5\n" + BreakEveryBrick(start) + "dump\nadvance 0.34\ndump\n");
+  const GameRun play = Play(
+      data, std::string(testing_support::kPressPlay) + BreakEveryBrick(start) + "dump\nadvance 0.34\ndump\n");
   ASSERT_EQ(play.dumps.size(), 2U);
   const json& broken = play.dumps[0];
   EXPECT_EQ(broken["earned"], "70") << "every point of damage is earned";
@@ -66,8 +67,9 @@ TEST(FieldScenarioTest, ARestartRestoresTheSameBricksLivesAndLevel) {
   const std::string brick0 = first.dumps[0]["bricks"][0]["name"];
   const std::string brick3 = first.dumps[0]["bricks"][3]["name"];
   const GameRun played =
-      Play(data, "advance 6\ntap-object " + brick0 + "\nadvance 0.1\ntap-object " + brick3 +
-                     "\nadvance 0.1\ntap-object " + brick3 + "\nadvance 0.1\ndump\nquit\n");
+      Play(data, std::string(testing_support::kPressPlay) + "advance 6\ntap-object " + brick0 +
+                     "\nadvance 0.1\ntap-object " + brick3 + "\nadvance 0.1\ntap-object " + brick3 +
+                     "\nadvance 0.1\ndump\nquit\n");
   ASSERT_EQ(played.dumps.size(), 1U);
   const json& before = played.dumps[0];
 

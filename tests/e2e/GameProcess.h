@@ -19,6 +19,10 @@
 
 namespace testing_support {
 
+// Script lines of a player leaving the home screen for the field: its play button, then the
+// time it takes to move away (the field takes taps once it has gone).
+inline constexpr const char* kPressPlay = "advance 0.1\nclick PlayButton\nadvance 1.2\n";
+
 // One run of the real game binary, headless, driven by a script.
 struct GameRun {
   int status = -1;

@@ -26,10 +26,11 @@ TEST(HudScenarioTest, AWatchedVideoStartsTheTapBoosterAndAClosedOnePaysNothing) 
   TempDir data;
   const GameRun run =
       RunGame(Args(data),
-              "advance 1\nad ready\nclick BoostersButton\nclick TapDamageMultiplierButton\n"
-              "ad close\nadvance 0.6\ndump\n"
-              "ad ready\nadvance 1.1\nclick TapDamageMultiplierButton\nad reward\nadvance 0.6\ndump\n"
-              "tap-object targetBall4\nadvance 0.1\ndump\n",
+              std::string(testing_support::kPressPlay) +
+                  "ad ready\nclick BoostersButton\nclick TapDamageMultiplierButton\n"
+                  "ad close\nadvance 0.6\ndump\n"
+                  "ad ready\nadvance 1.1\nclick TapDamageMultiplierButton\nad reward\nadvance 0.6\ndump\n"
+                  "tap-object targetBall4\nadvance 0.1\ndump\n",
               data);
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(run.dumps.size(), 3U);

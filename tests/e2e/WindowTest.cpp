@@ -64,10 +64,15 @@ TEST(WindowTest, ClickingABrickInTheWindowLowersItsLife) {
   const std::string shot = (data / "window.png").string();
   const pid_t game = StartWindowedGame(data, shot);
   ASSERT_GT(game, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The player leaves the home screen by its play button (centred, 70 units above the middle)...
+  const int pressedPlay =
+      Shell("xdotool search --sync --name Brikora mousemove --window %1 270 410 click 1 >/dev/null 2>&1");
+  // ...and clicks the brick once the screen has gone.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1400));
   const std::string click = "xdotool search --sync --name Brikora mousemove --window %1 " +
                             std::to_string(x) + " " + std::to_string(y) + " click 1 >/dev/null 2>&1";
-  const int clicked = Shell(click);
+  const int clicked = pressedPlay == 0 ? Shell(click) : pressedPlay;
   int status = 0;
   waitpid(game, &status, 0);
   ASSERT_EQ(clicked, 0) << "xdotool could not click the window";

@@ -1,0 +1,124 @@
+#include "content/MenuScreens.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "screens/FadeControl.h"
+#include "screens/HomeCanvas.h"
+#include "screens/OptionsCanvas.h"
+
+namespace brikora {
+namespace {
+
+// Finds the layout's objects by path; a missing one is logged (the screen then skips it).
+class Binder {
+ public:
+  Binder(engine::GameObject& root, engine::Log& log) : m_root(root), m_log(log) {}
+
+  engine::GameObject* Object(std::string_view path) const {
+    engine::GameObject* object = m_root.FindChild(path);
+    if (object == nullptr) m_log.Warnf("{}: no object {}", m_root.Name(), path);
+    return object;
+  }
+  template <class T>
+  T* Get(std::string_view path) const {
+    engine::GameObject* object = Object(path);
+    T* component = object != nullptr ? object->GetComponent<T>() : nullptr;
+    if (object != nullptr && component == nullptr) {
+      m_log.Warnf("{}: {} lacks a component", m_root.Name(), path);
+    }
+    return component;
+  }
+  template <class F>
+  engine::ui::Button* Button(std::string_view path, F&& onClick) const {
+    auto* button = Get<engine::ui::Button>(path);
+    if (button != nullptr) button->OnClick().AddListener(std::forward<F>(onClick));
+    return button;
+  }
+
+ private:
+  engine::GameObject& m_root;
+  engine::Log& m_log;
+};
+
+// The layout is built awake; the screen's components go on while it sleeps, so that they all
+// wake together on a complete tree.
+engine::GameObject& LoadAsleep(engine::Scene& scene, std::string_view file) {
+  engine::GameObject& root =
+      engine::ui::LoadLayout(scene, std::string(BRIKORA_ASSET_DIR) + "/ui/" + std::string(file));
+  root.SetActive(false);
+  return root;
+}
+
+FadeControl* AddFade(engine::GameObject& root) {
+  engine::GameObject* panel = root.FindChild("DarkPanel");
+  return panel != nullptr ? &panel->AddComponent<FadeControl>() : nullptr;
+}
+
+engine::ui::Sprite SpriteNamed(const engine::Scene& scene, std::string_view name) {
+  const auto* ui = scene.FindService<engine::ui::UiSystem>();
+  const engine::ui::Sprite* sprite = ui != nullptr ? ui->FindSprite(name) : nullptr;
+  return sprite != nullptr ? *sprite : engine::ui::Sprite{};
+}
+
+}  // namespace
+
+HomeCanvas& LoadHomeCanvas(engine::Scene& scene) {
+  engine::GameObject& root = LoadAsleep(scene, "HomeCanvas.xml");
+  FadeControl* fade = AddFade(root);
+  auto& home = root.AddComponent<HomeCanvas>();
+  const Binder bind(root, scene.GetLog());
+  home.darkPanelFade = fade;
+  home.raycaster = root.GetComponent<engine::ui::Canvas>();
+  home.highScoreText = bind.Get<engine::ui::Text>("HighScoreText");
+  bind.Button("PlayButton", [&home] { home.PlayButton_Click(); });
+  bind.Button("Buttons/OptionsButton", [&home] { home.OptionsButton_Click(); });
+  bind.Button("Buttons/LeaderBoardButton", [&home] { home.LeaderBoardButton_Click(); });
+  bind.Button("Buttons/AchievementsButton", [&home] { home.AchievementsButton_Click(); });
+  bind.Button("Buttons/RateButton", [&home] { home.RateButton_Click(); });
+  home.earnButton = bind.Button("Buttons/EarnButton", [&home] { home.EarnButton_Click(); });
+  home.earnButtonShineParticle = bind.Object("Buttons/EarnButtonShineParticle");
+  home.giftButton = bind.Button("Buttons/GiftButton", [&home] { home.GiftButton_Click(); });
+  home.shopButton = bind.Button("Buttons/ShopButton", [&home] { home.ShopButton_Click(); });
+  home.moreGamesButton =
+      bind.Button("Buttons/MoreGames/MoreGamesButton", [&home] { home.MoreGamesButton_Click(); });
+  root.SetActive(true);
+  return home;
+}
+
+OptionsCanvas& LoadOptionsCanvas(engine::Scene& scene) {
+  engine::GameObject& root = LoadAsleep(scene, "OptionsCanvas.xml");
+  FadeControl* fade = AddFade(root);
+  auto& options = root.AddComponent<OptionsCanvas>();
+  const Binder bind(root, scene.GetLog());
+  options.darkPanelFade = fade;
+  options.soundsOnButton =
+      bind.Button("Window/SoundRow/SoundsOnButton", [&options] { options.Sound_Click(true); });
+  options.soundsOffButton =
+      bind.Button("Window/SoundRow/SoundsOffButton", [&options] { options.Sound_Click(false); });
+  options.musicOnButton =
+      bind.Button("Window/MusicRow/MusicOnButton", [&options] { options.Music_Click(true); });
+  options.musicOffButton =
+      bind.Button("Window/MusicRow/MusicOffButton", [&options] { options.Music_Click(false); });
+  options.vibrateOnButton =
+      bind.Button("Window/VibrateRow/VibrateOnButton", [&options] { options.Vibrate_Click(true); });
+  options.vibrateOffButton =
+      bind.Button("Window/VibrateRow/VibrateOffButton", [&options] { options.Vibrate_Click(false); });
+  options.okButton = bind.Button("Window/OkButton", [&options] { options.OK_Click(); });
+  options.greenButtonSprite = SpriteNamed(scene, "greenButton");
+  options.blueButtonSprite = SpriteNamed(scene, "blueButton");
+  // Awake now: its first frame hides it.
+  root.SetActive(true);
+  return options;
+}
+
+}  // namespace brikora

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace engine {
+class Scene;
+}
+
+namespace brikora {
+
+class HomeCanvas;
+class OptionsCanvas;
+
+// Load the home and options screens from their layouts (assets/ui/HomeCanvas.xml and
+// OptionsCanvas.xml), put their screen components on them with the backdrop fades, and bind the
+// references and buttons by the layouts' names. The scene builder wires what lies outside them.
+HomeCanvas& LoadHomeCanvas(engine::Scene& scene);
+OptionsCanvas& LoadOptionsCanvas(engine::Scene& scene);
+
+}  // namespace brikora
