@@ -50,6 +50,10 @@ int Run(int argc, char** argv) {
   std::string configPath;
   cli.add_option("--config", configPath,
                  "Read the settings from FILE instead of the settings.json of the XDG config dir");
+  std::string assetDirOption;
+  cli.add_option(
+      "--asset-dir", assetDirOption,
+      "Read the game's data from DIR (default: assets beside the program, then ../share/brikora/assets)");
   std::vector<std::string> overrides;
   cli.add_option("--set", overrides, "Override one setting, KEY=VALUE (repeatable)")->allow_extra_args(false);
   try {
@@ -65,6 +69,17 @@ int Run(int argc, char** argv) {
 
   brikora::LaunchOptions options;
   options.headless = headless;
+  options.assetDir = brikora::FindAssetDir(assetDirOption, brikora::ExecutablePath());
+  if (options.assetDir.empty()) {
+    if (!assetDirOption.empty()) {
+      std::fprintf(stderr, "error: the asset folder %s is not a folder\n", assetDirOption.c_str());
+    } else {
+      std::fprintf(stderr,
+                   "error: cannot find the game's assets (assets beside the program, or "
+                   "../share/brikora/assets); name them with --asset-dir\n");
+    }
+    return kExitFailure;
+  }
   options.dataDir = dataDir.empty() ? brikora::DefaultDataDir() : dataDir;
   if (*seedOption) options.seed = seed;
   if (!clockText.empty()) {

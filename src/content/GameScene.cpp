@@ -38,6 +38,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/SdlImageDecoder.h"
 #include "engine/render/sdl/SdlRenderBackend.h"
+#include "engine/scene/AssetDir.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Toast.h"
@@ -173,8 +174,11 @@ void AddEngineServices(engine::Scene& scene, const LaunchOptions& options, engin
   auto& input = scene.AddService(std::make_unique<engine::Input>());
   if (window != nullptr) {
     input.AddSource(std::make_unique<engine::SdlInputSource>(*window));  // it listens to the window itself
-    scene.AddService(
-        std::make_unique<engine::Renderer>(log, std::make_unique<engine::SdlRenderBackend>(*window, log)));
+    auto backend = std::make_unique<engine::SdlRenderBackend>(*window, log);
+    if (const auto* assets = scene.FindService<engine::AssetDir>()) {
+      backend->AddFontDirectory(assets->Path("fonts"));
+    }
+    scene.AddService(std::make_unique<engine::Renderer>(log, std::move(backend)));
     auto& shaker = scene.AddService(std::make_unique<engine::WindowShaker>(*window));
     scene.AddService<platform::Haptics>(
         std::make_unique<platform::DesktopHaptics>(log, [&shaker] { shaker.Shake(); }));

@@ -4,12 +4,15 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "core/Settings.h"
 #include "engine/app/AppControl.h"
 #include "engine/prefs/MemoryPrefStore.h"
 #include "engine/prefs/SqlitePrefStore.h"
+#include "engine/scene/AssetDir.h"
 #include "engine/scene/Scene.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
@@ -22,6 +25,30 @@ std::string DefaultDataDir() {
   const char* home = std::getenv("HOME");
   if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/brikora";
   return ".brikora";
+}
+
+std::string ExecutablePath() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : self.string();
+}
+
+std::string FindAssetDir(const std::string& explicitDir, const std::string& executablePath) {
+  std::error_code error;
+  const auto isFolder = [&error](const std::filesystem::path& path) {
+    return std::filesystem::is_directory(path, error);
+  };
+  if (!explicitDir.empty()) {
+    return isFolder(explicitDir) ? std::filesystem::absolute(explicitDir, error).lexically_normal().string()
+                                 : std::string();
+  }
+  if (executablePath.empty()) return {};
+  const std::filesystem::path bin = std::filesystem::path(executablePath).parent_path();
+  for (const std::filesystem::path& candidate :
+       {bin / "assets", bin / ".." / "share" / "brikora" / "assets"}) {
+    if (isFolder(candidate)) return candidate.lexically_normal().string();
+  }
+  return {};
 }
 
 bool EnsureDirectory(const std::string& path) {
@@ -38,6 +65,7 @@ bool EnsureDirectory(const std::string& path) {
 void AddCoreServices(engine::Scene& scene, const LaunchOptions& options) {
   scene.AddService(std::make_unique<engine::AppControl>(options.headless, options.dataDir));
   scene.AddService(std::make_unique<Settings>(options.settings));
+  if (!options.assetDir.empty()) scene.AddService(std::make_unique<engine::AssetDir>(options.assetDir));
   if (options.dataDir.empty()) {
     scene.AddService<engine::PrefStore>(std::make_unique<engine::MemoryPrefStore>());
   } else {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/log/Log.h"
+#include "engine/scene/AssetDir.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -57,7 +58,7 @@ engine::ui::Sprite SpriteNamed(const engine::ui::UiSystem* ui, std::string_view 
 
 InGameCanvas& AddInGameCanvas(engine::Scene& scene) {
   engine::GameObject& root =
-      engine::ui::LoadLayout(scene, std::string(BRIKORA_ASSET_DIR) + "/ui/InGameCanvas.xml");
+      engine::ui::LoadLayout(scene, scene.Service<engine::AssetDir>().Path("ui/InGameCanvas.xml"));
   auto& hud = root.AddComponent<InGameCanvas>();
   const Binder bind(root, scene.GetLog());
   const auto* ui = scene.FindService<engine::ui::UiSystem>();

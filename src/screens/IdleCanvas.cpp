@@ -13,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/AssetDir.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -235,7 +236,7 @@ engine::ParticleSystem::Settings ConfettiLook(const ConfettiColours& colours, in
 
 IdleCanvas& LoadIdleCanvas(engine::Scene& scene, engine::GameObject* parent, const std::string& layoutPath) {
   const std::string path =
-      layoutPath.empty() ? std::string(BRIKORA_ASSET_DIR) + "/ui/IdleCanvas.xml" : layoutPath;
+      layoutPath.empty() ? scene.Service<engine::AssetDir>().Path("ui/IdleCanvas.xml") : layoutPath;
   engine::GameObject& root = engine::ui::LoadLayout(scene, path, parent);
   // Components go on while the tree is inactive, so that they all wake together.
   root.SetActive(false);

@@ -21,6 +21,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/SdlRenderBackend.h"
+#include "engine/scene/AssetDir.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/Clock.h"
@@ -62,6 +63,7 @@ TEST(IdleCanvasScreenshotTest, TheWindowAmountAndButtonsReachThePng) {
     engine::Window& window = *owned;
     scene.AddService(std::move(owned));
     scene.AddService<platform::Clock>(std::make_unique<platform::SystemClock>());
+    scene.AddService(std::make_unique<engine::AssetDir>(BRIKORA_SOURCE_DIR "/assets"));
     auto& store = scene.AddService<engine::PrefStore>(std::make_unique<engine::MemoryPrefStore>());
     scene.AddService(std::make_unique<engine::Input>());
     auto& renderer = scene.AddService(

@@ -24,6 +24,7 @@ class GameSceneFixture : public ::testing::Test {
     brikora::LaunchOptions options;
     options.headless = true;
     options.seed = 77;
+    options.assetDir = BRIKORA_SOURCE_DIR "/assets";
     options.clockStart =
         *platform::DateTime::FromParts(2026, 5, 4, 9, 0, 0, 0, platform::DateTimeKind::Local);
     brikora::AddCoreServices(*scene, options);

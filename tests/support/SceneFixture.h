@@ -8,6 +8,7 @@
 
 #include "engine/app/AppControl.h"
 #include "engine/log/Log.h"
+#include "engine/scene/AssetDir.h"
 #include "engine/scene/Scene.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
@@ -30,6 +31,7 @@ class SceneFixture : public ::testing::Test {
     scene->AddService<platform::Clock>(std::move(fake));
     random = &scene->AddService(std::make_unique<platform::Random>(1234));
     appControl = &scene->AddService(std::make_unique<engine::AppControl>(true));
+    scene->AddService(std::make_unique<engine::AssetDir>(BRIKORA_SOURCE_DIR "/assets"));
   }
 
   // Runs whole frames of 1/120 s covering `seconds`.

@@ -104,9 +104,6 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, Log& log) : m_log(log
   } else {
     m_ttfReady = true;
   }
-#ifdef BRIKORA_ASSET_DIR
-  m_fontDirectories.emplace_back(std::string(BRIKORA_ASSET_DIR) + "/fonts");
-#endif
   if (m_renderer != nullptr) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
