@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/log/Log.h"
+#include "engine/scene/AssetDir.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -54,7 +55,7 @@ class Binder {
 // wake together on a complete tree.
 engine::GameObject& LoadAsleep(engine::Scene& scene, std::string_view file) {
   engine::GameObject& root =
-      engine::ui::LoadLayout(scene, std::string(BRIKORA_ASSET_DIR) + "/ui/" + std::string(file));
+      engine::ui::LoadLayout(scene, scene.Service<engine::AssetDir>().Path("ui/" + std::string(file)));
   root.SetActive(false);
   return root;
 }
