@@ -60,6 +60,7 @@
 #include "screens/IdleCanvas.h"
 #include "screens/InGameCanvas.h"
 #include "screens/OptionsCanvas.h"
+#include "screens/MoreGamesCanvas.h"
 #include "services/AdmobManager.h"
 #include "services/AndroidStatsManager.h"
 #include "services/IOSStatsManager.h"
@@ -232,6 +233,7 @@ void BuildGameScene(engine::Scene& scene) {
   HomeCanvas& home = LoadHomeCanvas(scene);
   OptionsCanvas& options = LoadOptionsCanvas(scene);
   engine::ui::Toast& toast = engine::ui::Toast::Create(scene);
+  MoreGamesCanvas& moreGames = LoadMoreGamesCanvas(scene);
   engine::GameObject& root = scene.CreateObject("GameManager");
   root.SetActive(false);
   auto& data = root.AddComponent<DataManager>(scene.Service<engine::PrefStore>());
@@ -249,6 +251,8 @@ void BuildGameScene(engine::Scene& scene) {
   home.m_CanvasesToDeactivated = {inGame.GetComponent<engine::ui::Canvas>()};
   options.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
   root.AddComponent<AndroidQuit>().toast = &toast;
+  canvases.MoreGamesCanvas = &moreGames;
+  moreGames.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
   auto& economy = root.AddComponent<EconomyManager>();
   auto& admob = root.AddComponent<AdmobManager>();
   auto& rate = root.AddComponent<RateManager>();

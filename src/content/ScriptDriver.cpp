@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "content/ScreenDump.h"
+#include "core/DataManager.h"
 #include "core/GameManager.h"
 #include "core/Saturating.h"
 #include "economy/EconomyManager.h"
@@ -23,10 +26,13 @@
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/log/Log.h"
 #include "engine/log/LogText.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "field/HitBall.h"
 #include "field/HitBallManager.h"
 #include "field/Wall.h"
@@ -36,6 +42,8 @@
 #include "platform/UrlOpener.h"
 #include "screens/CanvasManager.h"
 #include "screens/InGameCanvas.h"
+#include "screens/MoreGamesCanvas.h"
+#include "screens/VortanyGame.h"
 #include "services/AdmobManager.h"
 #include "services/SoundManager.h"
 
@@ -170,6 +178,12 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
                                      static_cast<long long>(kAdvanceLimitSeconds), Shown(args[0]))};
     }
     Advance(seconds);
+  });
+  AddCommand("wait-network", [this](const std::vector<std::string>& args) {
+    ExpectArgs(args, 1, "wait-network SECONDS");
+    const double seconds = ParseNumber(args[0], "SECONDS");
+    if (seconds < 0) throw CommandError{"SECONDS must not be negative"};
+    WaitNetwork(seconds);
   });
   AddCommand("clock", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 1, "clock +SECONDS | clock -SECONDS | clock YYYY-MM-DDTHH:MM:SS");
@@ -331,6 +345,21 @@ void ScriptDriver::Advance(double seconds) {
   }
 }
 
+void ScriptDriver::WaitNetwork(double seconds) {
+  // The network runs in real time, so these frames do too: 1/120 s of game time each, at most
+  // 120 a second, until nothing is in flight or `seconds` of real time have passed.
+  using Clock = std::chrono::steady_clock;
+  const auto* http = m_scene.FindService<engine::HttpClient>();
+  const auto frame = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(engine::kHeadlessFrameSeconds));
+  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  while (http != nullptr && http->ActiveCount() > 0 && !m_paused && !m_quit && Clock::now() < end) {
+    const auto next = Clock::now() + frame;
+    if (!engine::StepFrame(m_scene, engine::kHeadlessFrameSeconds)) m_quit = true;
+    std::this_thread::sleep_until(next);
+  }
+}
+
 void ScriptDriver::SendPause(bool paused) {
   m_paused = paused;
   m_scene.SendApplicationPause(paused);
@@ -404,10 +433,35 @@ void ScriptDriver::Dump() {
   state["screens"] = DumpScreens(m_scene);
   state["texts"] = DumpTexts(m_scene);
   state["toast"] = DumpToast(m_scene);
+  AddMoreGamesState(state);
   state["log"] = m_scene.GetLog().TakeCaptured();
   // Replacing what is not UTF-8 rather than throwing: a dump must come out whatever the game
   // holds (names and log lines are already clean; this is the last guard).
   m_out << state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+}
+
+void ScriptDriver::AddMoreGamesState(nlohmann::json& state) const {
+  const GameManager* game = GameManager::Current;
+  nlohmann::json moreGames;
+  moreGames["ready"] = game != nullptr && game->dataManager != nullptr && game->dataManager->IsMoreGamesDataReady;
+  const auto screens = m_scene.FindObjectsOfType<MoreGamesCanvas>(true);
+  const MoreGamesCanvas* screen = screens.empty() ? nullptr : screens.front();
+  moreGames["height"] = screen != nullptr ? screen->ContentHeight() : 0.0F;
+  nlohmann::json entries = nlohmann::json::array();
+  if (screen != nullptr) {
+    for (const VortanyGame* entry : screen->gamesList) {
+      const auto* rect = engine::ui::RectTransform::Of(entry->GetGameObject());
+      const glm::vec2 at = rect != nullptr ? rect->AnchoredPosition() : glm::vec2(0.0F);
+      const bool icon = screen->HasOwnIcon(*entry);
+      entries.push_back({{"index", entry->Data.Index},
+                         {"name", entry->Data.Name.value_or("")},
+                         {"x", at.x},
+                         {"y", at.y},
+                         {"icon", icon}});
+    }
+  }
+  moreGames["entries"] = std::move(entries);
+  state["moreGames"] = std::move(moreGames);
 }
 
 void ScriptDriver::AddFieldState(nlohmann::json& state) const {

@@ -41,8 +41,10 @@ class ScriptDriver {
 
  private:
   void Advance(double seconds);
+  void WaitNetwork(double seconds);
   void Dump();
   void AddFieldState(nlohmann::json& state) const;
+  void AddMoreGamesState(nlohmann::json& state) const;
   engine::ScriptedInputSource& ScriptedInput() const;
   // A touch at a pixel of the view, y from the top, beginning at the next frame.
   void Tap(glm::vec2 topDownPixel);

@@ -2,9 +2,15 @@
 
 #include <cctype>
 
+#include "core/DataPack.h"
 #include "core/DateText.h"
+#include "core/RecordStore.h"
+#include "core/Settings.h"
 #include "core/XmlRecord.h"
+#include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/scene/Scene.h"
+#include "platform/Clock.h"
 
 namespace brikora {
 namespace {
@@ -26,21 +32,70 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 DataManager::DataManager(engine::PrefStore& store) : m_store(store) {}
 
 void DataManager::Start() {
-  if (HasCachedMoreGames()) IsMoreGamesDataReady = true;
+  if (!ServerDataCache().empty()) IsMoreGamesDataReady = true;
 }
 
-bool DataManager::HasCachedMoreGames() const {
-  const std::string text = GetString(kServerDataCacheKey);
-  if (text.empty()) return false;
-  // Only the item count matters here, so the items are counted, not read; a text that is not a
-  // list counts as empty.
-  pugi::xml_document doc;
-  try {
-    const pugi::xml_node root = xml::ParseDocument(doc, text, "ArrayOfVortanyGameData");
-    return static_cast<bool>(root.child("VortanyGameData"));
-  } catch (const XmlRecordError&) {
-    return false;
+std::string DataManager::API_URL() const {
+  const auto* settings = GetScene().FindService<Settings>();
+  if (settings == nullptr || settings->gamesServerUrl.empty()) return {};
+  std::string_view server = settings->gamesServerUrl;
+  while (!server.empty() && server.back() == '/') server.remove_suffix(1);
+  return std::string(server) + std::string(kApiPath);
+}
+
+bool DataManager::CanFetch() const {
+  return !API_URL().empty() && GetScene().FindService<engine::HttpClient>() != nullptr &&
+         GetScene().FindService<platform::Clock>() != nullptr;
+}
+
+platform::DateTime DataManager::LastServerRefresh() const { return GetDate(kLastServerRefreshKey); }
+
+void DataManager::SetLastServerRefresh(const platform::DateTime& value) { SetDate(kLastServerRefreshKey, value); }
+
+std::vector<VortanyGameData> DataManager::ServerDataCache() {
+  if (CanFetch()) {
+    const platform::DateTime now = GetScene().Service<platform::Clock>().UtcNow();
+    if (LastServerRefresh().AddSeconds(kRefreshSeconds) < now) {
+      SetLastServerRefresh(now);
+      // The cached list is kept while the fetch runs: emptying it here would lose a good list for
+      // a day whenever the fetch fails.
+      StartCoroutine(GetVortanyGamesData(), "GetVortanyGamesData");
+    }
   }
+  return LoadRecord<std::vector<VortanyGameData>>(*this, kServerDataCacheKey, GetScene().GetLog());
+}
+
+void DataManager::SetServerDataCache(const std::vector<VortanyGameData>& list) {
+  StoreRecord(*this, kServerDataCacheKey, list);
+}
+
+engine::Routine DataManager::GetVortanyGamesData() {
+  engine::Log& log = GetScene().GetLog();
+  log.Info("server request for moregames");
+  std::string error;
+  auto* http = GetScene().FindService<engine::HttpClient>();
+  const std::string url = API_URL();
+  if (http == nullptr || url.empty()) {
+    error = "no games server to ask";
+  } else {
+    const engine::HttpResponse response = co_await http->Get(url, listRequestLimits);
+    if (response.Ok()) {
+      if (const std::optional<DataPack> pack = DataPack::FromJson(response.body, error)) {
+        if (!pack->List.empty()) {
+          SetServerDataCache(pack->List);
+          IsMoreGamesDataReady = true;
+        }
+        log.Info("More Games Refreshed.");
+        co_return;
+      }
+    } else {
+      error = response.error;
+    }
+  }
+  if (auto* clock = GetScene().FindService<platform::Clock>()) {
+    SetLastServerRefresh(clock->UtcNow().AddSeconds(kRetrySeconds - kRefreshSeconds));
+  }
+  log.Warnf("More games list not refreshed: {}", error);
 }
 
 void DataManager::SetInt(std::string_view key, std::int32_t value, bool instantly) {

@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/VortanyGameData.h"
+#include "engine/net/HttpClient.h"
 #include "engine/scene/Component.h"
+#include "engine/time/Routine.h"
 #include "platform/DateTime.h"
 
 namespace engine {
@@ -24,7 +28,8 @@ class DataManager : public engine::Component {
   // The store outlives the component (it is a service of the scene).
   explicit DataManager(engine::PrefStore& store);
 
-  // First frame: the more-games list is ready at once when the cached list holds a game.
+  // First frame: reads the more-games list (which may start its refresh); it is ready at once
+  // when the cached list holds a game.
   void Start() override;
 
   void SetInt(std::string_view key, std::int32_t value, bool instantly = false);
@@ -52,13 +57,47 @@ class DataManager : public engine::Component {
   engine::PrefStore& Store() const { return m_store; }
 
   // Set when a non-empty more-games list is available; the home screen shows its button then.
+  // Never cleared during a run.
   bool IsMoreGamesDataReady = false;
 
   static constexpr std::string_view kServerDataCacheKey = "VortanyGamesServerData";
+  static constexpr std::string_view kLastServerRefreshKey = "LastServerRefresh";
+  static constexpr std::string_view kApiPath = "/api/games/getVortanyGameData/android/";
+  // The list is fetched again this long after a fetch started...
+  static constexpr double kRefreshSeconds = 3 * 86400.0;
+  // ...and this long after a failed one.
+  static constexpr double kRetrySeconds = 1 * 86400.0;
+
+  // What the list's request may take.
+  engine::HttpLimits listRequestLimits{.connectTimeout = std::chrono::seconds(10),
+                                       .totalTimeout = std::chrono::seconds(30),
+                                       .maxBodyBytes = std::size_t{1} << 20,
+                                       .maxRedirects = 3};
+
+  // The list's address: the "gamesServerUrl" setting followed by kApiPath. Empty when no server
+  // is set, which turns the more-games list off (nothing is ever fetched).
+  std::string API_URL() const;
+
+  // When the last fetch started (UTC); the minimum date when none ever did.
+  platform::DateTime LastServerRefresh() const;
+  void SetLastServerRefresh(const platform::DateTime& value);
+
+  // The cached list. Reading it when the last fetch started more than three days ago (or never)
+  // starts a fetch (GetVortanyGamesData) and sets LastServerRefresh to now. The cached list
+  // stays as it is meanwhile: only a fetch that brings a non-empty list replaces it. A cache
+  // text that cannot be read is set aside (one log line) and reads as an empty list.
+  std::vector<VortanyGameData> ServerDataCache();
+  void SetServerDataCache(const std::vector<VortanyGameData>& list);
+
+  // Fetches the list without holding up a frame. A non-empty list becomes the cache and makes
+  // the list ready; an empty one changes nothing. A failure (no answer, an answer that is not a
+  // list) is one log line and moves LastServerRefresh back so that the next try is due a day
+  // later.
+  engine::Routine GetVortanyGamesData();
 
  private:
-  // Whether the cached more-games list holds at least one game.
-  bool HasCachedMoreGames() const;
+  // A server is set and the scene can reach it.
+  bool CanFetch() const;
 
   engine::PrefStore& m_store;
 };

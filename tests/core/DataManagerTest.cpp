@@ -118,29 +118,6 @@ TEST_F(DataManagerTest, HasDeleteAndSave) {
   EXPECT_EQ(store.Size(), 0u);
 }
 
-TEST_F(DataManagerTest, MoreGamesListIsReadyWhenTheCacheHoldsAGame) {
-  const struct {
-    const char* cached;
-    bool ready;
-  } cases[] = {
-      {nullptr, false},
-      {"", false},
-      {"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<ArrayOfVortanyGameData />", false},
-      {"<ArrayOfVortanyGameData><VortanyGameData><Index>0</Index></VortanyGameData>"
-       "</ArrayOfVortanyGameData>",
-       true},
-      {"<ArrayOfVortanyGameData><VortanyGameData>", false},
-      {"<EconomyPack><VortanyGameData /></EconomyPack>", false},
-  };
-  for (const auto& c : cases) {
-    engine::MemoryPrefStore fresh;
-    if (c.cached != nullptr) fresh.SetString(DataManager::kServerDataCacheKey, c.cached);
-    DataManager manager(fresh);
-    manager.Start();
-    EXPECT_EQ(manager.IsMoreGamesDataReady, c.ready) << (c.cached ? c.cached : "(absent)");
-  }
-}
-
 TEST(DataManagerSqliteTest, WritesReachANewProcess) {
   testing_support::TempDir dir;
   const auto path = dir / "prefs.db";

@@ -8,6 +8,7 @@
 #include "content/GameScene.h"
 #include "content/GameSetup.h"
 #include "core/GameManager.h"
+#include "core/Settings.h"
 #include "engine/app/Runner.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
@@ -28,6 +29,8 @@ class GameSceneFixture : public ::testing::Test {
     options.clockStart =
         *platform::DateTime::FromParts(2026, 5, 4, 9, 0, 0, 0, platform::DateTimeKind::Local);
     brikora::AddCoreServices(*scene, options);
+    // No games server: a test that wants the more-games list sets one before the first frame.
+    scene->Service<brikora::Settings>().gamesServerUrl.clear();
     brikora::AddEngineServices(*scene, options, nullptr);
     brikora::BuildGameScene(*scene);
     game = brikora::GameManager::Current;

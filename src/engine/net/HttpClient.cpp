@@ -86,6 +86,8 @@ void Configure(CURL* easy, HttpTransfer& transfer, const std::string& url, const
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
   // Signals would reach the game's own handlers; the time-outs need none.
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // Abandoning a transfer during its name lookup would otherwise wait for the lookup thread.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText.data());
