@@ -59,8 +59,8 @@
 #include "screens/HomeCanvas.h"
 #include "screens/IdleCanvas.h"
 #include "screens/InGameCanvas.h"
-#include "screens/OptionsCanvas.h"
 #include "screens/MoreGamesCanvas.h"
+#include "screens/OptionsCanvas.h"
 #include "services/AdmobManager.h"
 #include "services/AndroidStatsManager.h"
 #include "services/IOSStatsManager.h"
@@ -250,9 +250,10 @@ void BuildGameScene(engine::Scene& scene) {
   // The screen underneath takes no touches while the one above it is open.
   home.m_CanvasesToDeactivated = {inGame.GetComponent<engine::ui::Canvas>()};
   options.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
-  root.AddComponent<AndroidQuit>().toast = &toast;
   canvases.MoreGamesCanvas = &moreGames;
   moreGames.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
+  home.isMoreGamesDataReady = [&data] { return data.IsMoreGamesDataReady; };
+  root.AddComponent<AndroidQuit>().toast = &toast;
   auto& economy = root.AddComponent<EconomyManager>();
   auto& admob = root.AddComponent<AdmobManager>();
   auto& rate = root.AddComponent<RateManager>();

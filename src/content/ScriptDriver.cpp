@@ -352,7 +352,8 @@ void ScriptDriver::WaitNetwork(double seconds) {
   const auto* http = m_scene.FindService<engine::HttpClient>();
   const auto frame = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(engine::kHeadlessFrameSeconds));
-  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  const auto end =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   while (http != nullptr && http->ActiveCount() > 0 && !m_paused && !m_quit && Clock::now() < end) {
     const auto next = Clock::now() + frame;
     if (!engine::StepFrame(m_scene, engine::kHeadlessFrameSeconds)) m_quit = true;
@@ -443,7 +444,8 @@ void ScriptDriver::Dump() {
 void ScriptDriver::AddMoreGamesState(nlohmann::json& state) const {
   const GameManager* game = GameManager::Current;
   nlohmann::json moreGames;
-  moreGames["ready"] = game != nullptr && game->dataManager != nullptr && game->dataManager->IsMoreGamesDataReady;
+  moreGames["ready"] =
+      game != nullptr && game->dataManager != nullptr && game->dataManager->IsMoreGamesDataReady;
   const auto screens = m_scene.FindObjectsOfType<MoreGamesCanvas>(true);
   const MoreGamesCanvas* screen = screens.empty() ? nullptr : screens.front();
   moreGames["height"] = screen != nullptr ? screen->ContentHeight() : 0.0F;

@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "core/XmlRecord.h"
 #include "engine/log/Log.h"
+#include "engine/log/LogText.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
 #include "platform/Clock.h"
@@ -50,7 +51,9 @@ bool DataManager::CanFetch() const {
 
 platform::DateTime DataManager::LastServerRefresh() const { return GetDate(kLastServerRefreshKey); }
 
-void DataManager::SetLastServerRefresh(const platform::DateTime& value) { SetDate(kLastServerRefreshKey, value); }
+void DataManager::SetLastServerRefresh(const platform::DateTime& value) {
+  SetDate(kLastServerRefreshKey, value);
+}
 
 std::vector<VortanyGameData> DataManager::ServerDataCache() {
   if (CanFetch()) {
@@ -89,7 +92,8 @@ engine::Routine DataManager::GetVortanyGamesData() {
         co_return;
       }
     } else {
-      error = response.error;
+      // Library messages may carry outside text (a redirect's host): bounded and escaped.
+      error = engine::Excerpt(response.error, 200);
     }
   }
   if (auto* clock = GetScene().FindService<platform::Clock>()) {

@@ -32,7 +32,8 @@ bool ReadIndex(const Json& object, std::int32_t& field, std::string& error) {
   }
   if (it->is_number_integer() && !it->is_number_unsigned()) {
     const auto value = it->get<std::int64_t>();
-    if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
+    if (value >= std::numeric_limits<std::int32_t>::min() &&
+        value <= std::numeric_limits<std::int32_t>::max()) {
       field = static_cast<std::int32_t>(value);
       return true;
     }
@@ -48,7 +49,8 @@ bool ReadGame(const Json& game, VortanyGameData& data, std::string& error) {
   }
   return ReadIndex(game, data.Index, error) && ReadString(game, "ID", data.ID, error) &&
          ReadString(game, "Name", data.Name, error) && ReadString(game, "Platform", data.Platform, error) &&
-         ReadString(game, "ImageUrl", data.ImageUrl, error) && ReadString(game, "MarketUrl", data.MarketUrl, error);
+         ReadString(game, "ImageUrl", data.ImageUrl, error) &&
+         ReadString(game, "MarketUrl", data.MarketUrl, error);
 }
 
 }  // namespace
@@ -70,7 +72,8 @@ std::optional<DataPack> DataPack::FromJson(std::string_view text, std::string& e
   if (!ReadString(root, "ID", pack.ID, error)) return std::nullopt;
   const auto list = root.find("List");
   if (list == root.end() || !list->is_array()) {
-    error = list == root.end() ? "the answer has no \"List\"" : fmt::format("\"List\" is a {}, not an array", list->type_name());
+    error = list == root.end() ? "the answer has no \"List\""
+                               : fmt::format("\"List\" is a {}, not an array", list->type_name());
     return std::nullopt;
   }
   pack.List.reserve(list->size());

@@ -53,6 +53,11 @@ std::string CheckWebAddress(std::string_view value) {
   if (!IsWebAddress(value)) return "wants an http:// or https:// address";
   return {};
 }
+// Empty turns the service off.
+std::string CheckWebAddressOrNone(std::string_view value) {
+  if (!value.empty() && !IsWebAddress(value)) return "wants an http:// or https:// address, or nothing";
+  return {};
+}
 std::string CheckId(std::string_view value) {
   if (!IsPrintable(value)) return "wants an identifier without spaces";
   return {};
@@ -68,7 +73,7 @@ constexpr std::string_view kPortKey = "timeServerPort";
 
 const std::array<TextKey, 6> kTextKeys = {{
     {"timeServerHost", &Settings::timeServerHost, &CheckHost},
-    {"gamesServerUrl", &Settings::gamesServerUrl, &CheckWebAddress},
+    {"gamesServerUrl", &Settings::gamesServerUrl, &CheckWebAddressOrNone},
     {"storeWebUrl", &Settings::storeWebUrl, &CheckWebAddress},
     {"shareUrl", &Settings::shareUrl, &CheckWebAddress},
     {"endlessLeaderboardId", &Settings::endlessLeaderboardId, &CheckId},

@@ -12,7 +12,7 @@ namespace brikora {
 struct VortanyGameData {
   static constexpr std::string_view kXmlName = "VortanyGameData";
 
-  std::int32_t Index = 0;  // the entry's place on the more-games screen, set when it is laid out
+  std::int32_t Index = 0;         // the entry's place on the more-games screen, set when it is laid out
   std::optional<std::string> ID;  // the game's application identifier
   std::optional<std::string> Name;
   std::optional<std::string> Platform;  // carried, not used

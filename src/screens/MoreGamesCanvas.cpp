@@ -8,6 +8,7 @@
 #include "core/DataManager.h"
 #include "core/GameManager.h"
 #include "engine/log/Log.h"
+#include "engine/log/LogText.h"
 #include "engine/render/ImageDecoder.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/AssetDir.h"
@@ -18,12 +19,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "platform/UrlOpener.h"
 #include "screens/FadeControl.h"
 #include "screens/VortanyGame.h"
 #include "services/SoundManager.h"
 
 namespace brikora {
 namespace {
+
+// Library messages may carry outside text (a host name from the list): bounded and escaped.
+constexpr std::size_t kMessageLimit = 200;
 
 // At most `count` characters of UTF-8 text, never splitting one.
 std::string CutCharacters(const std::string& text, std::size_t count) {
@@ -43,7 +48,9 @@ void MoreGamesCanvas::Awake() {
   BaseCanvas::Awake();
   const engine::GameObject& root = GetGameObject();
   if (darkPanelFade == nullptr) {
-    if (engine::GameObject* panel = root.FindChild("DarkPanel")) darkPanelFade = panel->GetComponent<FadeControl>();
+    if (engine::GameObject* panel = root.FindChild("DarkPanel")) {
+      darkPanelFade = panel->GetComponent<FadeControl>();
+    }
   }
   if (contentPanel == nullptr) {
     if (engine::GameObject* content = root.FindChild("Window/ScrollView/Viewport/Content")) {
@@ -88,18 +95,23 @@ void MoreGamesCanvas::PrepareGamesList() {
     game.Data.Index = index;
     if (auto* rect = engine::ui::RectTransform::Of(entry)) {
       const float x = index % 2 == 0 ? -kColumnX : kColumnX;
-      rect->SetAnchoredPosition({x, static_cast<float>(index / 2) * -kRowHeight});
+      const int row = index / 2;
+      rect->SetAnchoredPosition({x, static_cast<float>(row) * -kRowHeight});
       rect->SetLocalScale({1.0F, 1.0F});
     }
-    if (game.NameText != nullptr) game.NameText->SetText(CutCharacters(record.Name.value_or(""), kMaxNameCharacters));
+    if (game.NameText != nullptr) {
+      game.NameText->SetText(CutCharacters(record.Name.value_or(""), kMaxNameCharacters));
+    }
     DownloadGameImage(game);
     if (auto* button = entry.GetComponent<engine::ui::Button>()) {
       button->OnClick().AddListener([this, &game] { Game_Click(game); });
     }
     gamesList.push_back(&game);
   }
-  const auto rows = static_cast<float>((gamesList.size() + 1) / 2);
-  contentPanel->SetSizeDelta({kContentWidth, std::clamp(rows * kRowHeight, kMinContentHeight, kMaxContentHeight)});
+  const std::size_t rowCount = (gamesList.size() + 1) / 2;
+  const auto rows = static_cast<float>(rowCount);
+  contentPanel->SetSizeDelta(
+      {kContentWidth, std::clamp(rows * kRowHeight, kMinContentHeight, kMaxContentHeight)});
   // Far below the top: the scroll view pulls it back up to its first row, at once, so that the
   // list is in place before it is first drawn.
   contentPanel->SetAnchoredPosition({contentPanel->AnchoredPosition().x, -kMaxContentHeight});
@@ -112,7 +124,9 @@ void MoreGamesCanvas::PrepareGamesList() {
   }
 }
 
-void MoreGamesCanvas::DownloadGameImage(VortanyGame& game) { StartCoroutine(DownloadGameImageRoutine(&game)); }
+void MoreGamesCanvas::DownloadGameImage(VortanyGame& game) {
+  StartCoroutine(DownloadGameImageRoutine(&game));
+}
 
 engine::Routine MoreGamesCanvas::DownloadGameImageRoutine(VortanyGame* game) {
   engine::Scene& scene = GetScene();
@@ -125,15 +139,16 @@ engine::Routine MoreGamesCanvas::DownloadGameImageRoutine(VortanyGame* game) {
     log.Warnf("More games icon {}: no HTTP client, image decoder or renderer in the scene", index);
     co_return;
   }
-  const engine::HttpResponse response = co_await http->Get(game->Data.ImageUrl.value_or(""), iconRequestLimits);
+  const engine::HttpResponse response =
+      co_await http->Get(game->Data.ImageUrl.value_or(""), iconRequestLimits);
   if (!response.Ok()) {
-    log.Warnf("More games icon {} not downloaded: {}", index, response.error);
+    log.Warnf("More games icon {} not downloaded: {}", index, engine::Excerpt(response.error, kMessageLimit));
     co_return;
   }
   const engine::ImageDecodeResult decoded =
       decoder->Decode(std::as_bytes(std::span(response.body.data(), response.body.size())));
   if (!decoded.Ok()) {
-    log.Warnf("More games icon {} not shown: {}", index, decoded.error);
+    log.Warnf("More games icon {} not shown: {}", index, engine::Excerpt(decoded.error, kMessageLimit));
     co_return;
   }
   const engine::TextureHandle texture = renderer->CreateTexture(decoded.image);
@@ -154,7 +169,10 @@ engine::Routine MoreGamesCanvas::DownloadGameImageRoutine(VortanyGame* game) {
 
 void MoreGamesCanvas::Game_Click(VortanyGame& game) {
   PlaySound("butonClick", 0.25F);
-  GetScene().GetLog().Infof("More games: opening the store page of entry {}", game.Data.Index);
+  // The opener checks the address and logs a refusal.
+  if (auto* opener = GetScene().FindService<platform::UrlOpener>()) {
+    opener->Open(game.Data.MarketUrl.value_or(""));
+  }
 }
 
 void MoreGamesCanvas::Close_Click() {
@@ -169,7 +187,9 @@ bool MoreGamesCanvas::HasOwnIcon(const VortanyGame& game) const {
   return std::find(m_icons.begin(), m_icons.end(), shown) != m_icons.end();
 }
 
-float MoreGamesCanvas::ContentHeight() const { return contentPanel != nullptr ? contentPanel->SizeDelta().y : 0.0F; }
+float MoreGamesCanvas::ContentHeight() const {
+  return contentPanel != nullptr ? contentPanel->SizeDelta().y : 0.0F;
+}
 
 void MoreGamesCanvas::PlaySound(const char* name, float volume) const {
   if (GameManager::Current != nullptr && GameManager::Current->soundManager != nullptr) {
@@ -177,8 +197,8 @@ void MoreGamesCanvas::PlaySound(const char* name, float volume) const {
   }
 }
 
-MoreGamesCanvas& LoadMoreGamesCanvas(engine::Scene& scene, engine::GameObject* parent, const std::string& layoutPath,
-                                     const std::string& entryPath) {
+MoreGamesCanvas& LoadMoreGamesCanvas(engine::Scene& scene, engine::GameObject* parent,
+                                     const std::string& layoutPath, const std::string& entryPath) {
   const auto& assets = scene.Service<engine::AssetDir>();
   const std::string path = layoutPath.empty() ? assets.Path("ui/MoreGamesCanvas.xml") : layoutPath;
   const std::string entry = entryPath.empty() ? assets.Path("ui/MoreGamesEntry.xml") : entryPath;
@@ -189,7 +209,9 @@ MoreGamesCanvas& LoadMoreGamesCanvas(engine::Scene& scene, engine::GameObject* p
   auto& screen = root.AddComponent<MoreGamesCanvas>();
   std::ifstream file(entry, std::ios::binary);
   screen.entryTemplate.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (screen.entryTemplate.empty()) scene.GetLog().Warnf("The more-games entry template {} cannot be read", entry);
+  if (screen.entryTemplate.empty()) {
+    scene.GetLog().Warnf("The more-games entry template {} cannot be read", entry);
+  }
   if (auto* close = root.FindChild("Window/CloseButton")) {
     if (auto* button = close->GetComponent<engine::ui::Button>()) {
       button->OnClick().AddListener([&screen] { screen.Close_Click(); });

@@ -9,10 +9,14 @@ namespace brikora {
 void VortanyGame::Awake() {
   const engine::GameObject& root = GetGameObject();
   if (IconImage == nullptr) {
-    if (engine::GameObject* icon = root.FindChild("IconImage")) IconImage = icon->GetComponent<engine::ui::Image>();
+    if (engine::GameObject* icon = root.FindChild("IconImage")) {
+      IconImage = icon->GetComponent<engine::ui::Image>();
+    }
   }
   if (NameText == nullptr) {
-    if (engine::GameObject* name = root.FindChild("NameText")) NameText = name->GetComponent<engine::ui::Text>();
+    if (engine::GameObject* name = root.FindChild("NameText")) {
+      NameText = name->GetComponent<engine::ui::Text>();
+    }
   }
 }
 

@@ -74,8 +74,8 @@ TEST(DataPackTest, AnythingButAListOfGamesIsRefusedWithAReasonThatQuotesNothing)
 }
 
 TEST(DataPackTest, DeepNestingWithinTheSizeLimitIsReadWithoutExhaustingTheStack) {
-  const std::string deep = R"({"List": [{"Name": "A", "Junk": )" + std::string(400000, '[') +
-                           std::string(400000, ']') + "}]}";
+  const std::string deep =
+      R"({"List": [{"Name": "A", "Junk": )" + std::string(400000, '[') + std::string(400000, ']') + "}]}";
   std::string error;
   const auto pack = DataPack::FromJson(deep, error);
   ASSERT_TRUE(pack) << error;

@@ -88,7 +88,8 @@ TEST_F(MoreGamesDataTest, FirstRunFetchesCachesAndMarksTheListReady) {
   ASSERT_EQ(cached.size(), 3U);
   EXPECT_EQ(cached[1].Name, "Game 1");
   EXPECT_EQ(cached[1].MarketUrl, "market://details?id=com.vortany.game1");
-  EXPECT_EQ(CacheText().rfind("<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<ArrayOfVortanyGameData ", 0), 0U);
+  EXPECT_EQ(CacheText().rfind("<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<ArrayOfVortanyGameData ", 0),
+            0U);
   EXPECT_EQ(log.TakeCaptured(), (std::vector<std::string>{kRequestLine, kRefreshedLine}));
 
   // Read again within three days: no second request.
@@ -118,7 +119,8 @@ TEST_F(MoreGamesDataTest, ANewNonEmptyListReplacesTheOldOneAndAnEmptyOneChangesN
   EXPECT_EQ(data->ServerDataCache().at(0).Name, "Old");
   EXPECT_TRUE(data->IsMoreGamesDataReady);
   EXPECT_EQ(log.TakeCaptured(), (std::vector<std::string>{kRequestLine, kRefreshedLine}));
-  EXPECT_LT(Apart(refreshed, UtcNow()), 2.0) << "an empty list is an answer: the next fetch is three days away";
+  EXPECT_LT(Apart(refreshed, UtcNow()), 2.0)
+      << "an empty list is an answer: the next fetch is three days away";
 
   testing_support::ServeGames(server, 2);
   clock->AdvanceSeconds(3 * 86400 + 60);
@@ -144,11 +146,13 @@ TEST_F(MoreGamesDataTest, EveryFaultKeepsTheOldListAndRetriesADayLater) {
       {"wrong type", {.body = R"({"List": [{"Name": 12}]})"}, "\"Name\" is a number"},
       {"404", {.status = 404, .body = "{}"}, "HTTP status 404"},
       {"500", {.status = 500}, "HTTP status 500"},
-      {"over 1 MB", {.body = std::string((1U << 20) + 1, ' '), .mode = LocalHttpServer::Mode::Chunked},
+      {"over 1 MB",
+       {.body = std::string((1U << 20) + 1, ' '), .mode = LocalHttpServer::Mode::Chunked},
        "larger than 1048576 bytes"},
       {"stall", {.mode = LocalHttpServer::Mode::Stall}, "timed out"},
       {"drip", {.body = R"({"List": []})", .mode = LocalHttpServer::Mode::Drip}, "timed out"},
-      {"redirect loop", {.status = 301, .headers = {{"Location", std::string(DataManager::kApiPath)}}},
+      {"redirect loop",
+       {.status = 301, .headers = {{"Location", std::string(DataManager::kApiPath)}}},
        "redirects"},
   };
   CacheOldList(0);
@@ -256,7 +260,8 @@ TEST(MoreGamesCacheTest, ReadyAtStartExactlyWhenTheCacheHoldsAGame) {
     f.Frames(1);
     const std::string shown = c.cached != nullptr ? c.cached : "(absent)";
     EXPECT_EQ(f.data->IsMoreGamesDataReady, c.ready) << shown;
-    EXPECT_EQ(f.store->HasKey(std::string(DataManager::kServerDataCacheKey) + ".corrupt"), c.setAside) << shown;
+    EXPECT_EQ(f.store->HasKey(std::string(DataManager::kServerDataCacheKey) + ".corrupt"), c.setAside)
+        << shown;
     EXPECT_EQ(f.log.Captured().size(), c.setAside ? 1U : 0U) << shown;
   }
 }

@@ -137,6 +137,14 @@ TEST_F(SettingsFileTest, ASetValueMayHoldAnEqualsSign) {
   EXPECT_EQ(load.settings.storeWebUrl, "https://shop.test/?id={0}&a=b");
 }
 
+TEST_F(SettingsFileTest, NoGamesServerTurnsTheMoreGamesListOffAndOnlyThatKeyMayBeEmpty) {
+  const SettingsLoad off = Load({}, {"gamesServerUrl="});
+  ASSERT_EQ(off.exitStatus, 0) << off.error;
+  EXPECT_EQ(off.settings.gamesServerUrl, "");
+  EXPECT_EQ(Load({}, {"gamesServerUrl=ftp://games.test"}).exitStatus, 2);
+  EXPECT_EQ(Load({}, {"storeWebUrl="}).exitStatus, 2);
+}
+
 struct BadCommandLine {
   const char* configText;  // written to the --config file; nullptr: the file does not exist
   const char* set;         // one --set, or nullptr

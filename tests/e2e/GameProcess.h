@@ -90,12 +90,15 @@ inline GameRun RunProgram(std::vector<std::string> argv, const TempDir& scratch,
   return run;
 }
 
-// Runs build/brikora headless with `args`; the script goes through a file in `scratch`.
+// Runs build/brikora headless with `args`; the script goes through a file in `scratch`. No
+// games server unless `args` names one ("--set", "gamesServerUrl=..."): a network answer would
+// reach the log at a frame no script can know.
 inline GameRun RunGame(const std::vector<std::string>& args, const std::string& script,
                        const TempDir& scratch, const RunOptions& options = {}) {
   const std::string scriptPath = (scratch / "script.txt").string();
   std::ofstream(scriptPath, std::ios::binary) << script;
-  std::vector<std::string> argv = {BRIKORA_BINARY, "--headless", "--script", scriptPath};
+  std::vector<std::string> argv = {BRIKORA_BINARY, "--headless", "--script",
+                                   scriptPath,     "--set",      "gamesServerUrl="};
   argv.insert(argv.end(), args.begin(), args.end());
   return RunProgram(std::move(argv), scratch, options);
 }

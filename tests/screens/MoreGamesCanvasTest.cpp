@@ -13,9 +13,11 @@
 #include "core/Settings.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "platform/UrlOpener.h"
 #include "screens/CanvasManager.h"
 #include "screens/VortanyGame.h"
 #include "support/GameSceneFixture.h"
@@ -93,11 +95,13 @@ TEST_F(MoreGamesCanvasTest, FiveGamesWithThisOneAmongThemMakeFourEntriesInTwoCol
     EXPECT_EQ(entry.NameText->GetText(), names[i]);
     EXPECT_EQ(entry.GetGameObject().Name(), "GameButton" + std::to_string(i));
     ASSERT_TRUE(HasIcon(entry));
-    EXPECT_EQ(scene->Service<engine::Renderer>().TextureSize(entry.IconImage->GetSprite().texture), glm::ivec2(64, 64));
+    EXPECT_EQ(scene->Service<engine::Renderer>().TextureSize(entry.IconImage->GetSprite().texture),
+              glm::ivec2(64, 64));
   }
   EXPECT_EQ(screen->ContentHeight(), 420.0F);
   EXPECT_EQ(screen->contentPanel->AnchoredPosition().y, 0.0F) << "the list opens at its first row";
-  EXPECT_EQ(server.Requests("/icons/2.png"), 0) << "this game's own entry is skipped before its icon is asked for";
+  EXPECT_EQ(server.Requests("/icons/2.png"), 0)
+      << "this game's own entry is skipped before its icon is asked for";
 
   // A second showing keeps the entries it has.
   screen->Close_Click();
@@ -132,7 +136,9 @@ TEST_F(MoreGamesCanvasTest, AnIconThatFailsLeavesTheTemplateIconWithOneLogLine) 
     const char* logHas;
   } faults[] = {
       {"/icons/0.png", {.body = "<html>not an image</html>", .contentType = "text/html"}, "not a PNG"},
-      {"/icons/1.png", {.body = testing_support::PngHeaderClaiming(100000, 100000)}, "larger than 1024 x 1024"},
+      {"/icons/1.png",
+       {.body = testing_support::PngHeaderClaiming(100000, 100000)},
+       "larger than 1024 x 1024"},
       {"/icons/2.png", {.status = 404}, "HTTP status 404"},
       {"/icons/3.png", {.body = std::string(512 * 1024 + 1, 'x')}, "larger than 524288 bytes"},
       {"/icons/4.png", {.mode = LocalHttpServer::Mode::Stall}, "timed out"},
@@ -170,6 +176,38 @@ TEST_F(MoreGamesCanvasTest, HidingTheScreenEndsItsIconDownloads) {
   EXPECT_EQ(http->ActiveCount(), 0U) << "the stalled download went with the screen";
   EXPECT_FALSE(HasIcon(*screen->gamesList[0]));
   EXPECT_TRUE(HasIcon(*screen->gamesList[1]));
+}
+
+TEST_F(MoreGamesCanvasTest, TheHomeButtonAppearsOnceTheListIsInAndATapOpensTheStorePage) {
+  testing_support::ServeGames(server, 2);
+  std::string path(brikora::DataManager::kApiPath);
+  server.Route(path, {.body = testing_support::GamesAnswer(server, 2), .delay = 400ms});
+  engine::GameObject* button = scene->Find("MoreGamesButton");
+  Advance(3.0);
+  ASSERT_FALSE(game->dataManager->IsMoreGamesDataReady) << "the answer is still on its way";
+  EXPECT_EQ(scene->Find("MoreGamesButton"), nullptr) << "no list, no button, even after 2 s";
+  FetchList();
+  Advance(0.05);
+  button = scene->Find("MoreGamesButton");
+  ASSERT_NE(button, nullptr) << "the button shows once the list is in";
+
+  ASSERT_TRUE(button->GetComponent<engine::ui::Button>()->Click());
+  Advance(0.1);
+  ASSERT_TRUE(screen->IsShowing());
+  EXPECT_EQ(scene->Find("MoreGamesButton"), nullptr) << "the home screen below takes no touches now";
+  ASSERT_EQ(screen->gamesList.size(), 2U);
+  RunUntil([&] { return http->ActiveCount() == 0; });
+
+  auto& opener = scene->Service<platform::UrlOpener>();
+  opener.TakeOpened();
+  ASSERT_TRUE(scene->Find("GameButton1")->GetComponent<engine::ui::Button>()->Click());
+  EXPECT_EQ(opener.TakeOpened(),
+            std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.vortany.game1"});
+
+  ASSERT_TRUE(scene->Find("CloseButton")->GetComponent<engine::ui::Button>()->Click());
+  Advance(1.5);
+  EXPECT_FALSE(screen->IsShowing());
+  EXPECT_NE(scene->Find("MoreGamesButton"), nullptr) << "back on the home screen, the button is there again";
 }
 
 }  // namespace

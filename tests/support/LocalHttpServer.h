@@ -36,6 +36,8 @@ class LocalHttpServer {
     std::vector<std::pair<std::string, std::string>> headers;
     Mode mode = Mode::Whole;
     std::chrono::milliseconds dripInterval{1000};
+    // Silence before the reply starts.
+    std::chrono::milliseconds delay{0};
   };
 
   LocalHttpServer() {
@@ -158,6 +160,7 @@ class LocalHttpServer {
       }
     }
 
+    if (reply.delay.count() > 0 && !Wait(-1, reply.delay)) return;
     if (reply.mode == Mode::Stall) {
       while (true) {
         bool readable = false;
