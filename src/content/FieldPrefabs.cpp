@@ -33,7 +33,9 @@ constexpr int kSparkOrder = 4;
 
 // A fresh brick is a warm red, close to where the life ramp starts after the first hit.
 constexpr glm::vec4 kBrickColor{0.93F, 0.22F, 0.27F, 1.0F};
-constexpr glm::vec4 kBallColor{0.85F, 0.85F, 0.9F, 1.0F};
+// Untinted: the skin's texture brings the colour.
+constexpr glm::vec4 kBallColor{1.0F, 1.0F, 1.0F, 1.0F};
+constexpr float kBallMass = 16.0F;
 constexpr glm::vec4 kFrameColor{1.0F, 1.0F, 1.0F, 0.28F};
 constexpr glm::vec4 kFadeOut{1.0F, 1.0F, 1.0F, 0.0F};
 
@@ -160,6 +162,8 @@ void BuildBrick(engine::GameObject& root, const std::shared_ptr<engine::Material
 
 void BuildBall(engine::GameObject& root, const std::shared_ptr<engine::Material>& material) {
   auto& body = root.AddComponent<engine::Rigidbody>();
+  // A spin impulse of up to 10 turns it at most about 2 radians a second.
+  body.SetMass(kBallMass);
   body.SetUseGravity(false);
   body.SetDrag(0.0F);
   body.SetAngularDrag(0.0F);

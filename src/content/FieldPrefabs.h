@@ -19,9 +19,10 @@ struct FieldBounds {
 };
 inline constexpr FieldBounds kFieldBounds{};
 
-// World radius of a brick's body and of a ball.
+// World radius of a brick's body and of a ball. A ball is 40 pixels across on the reference
+// screen: enough for its skin to be told apart from the others.
 inline constexpr float kBrickRadius = 1.0F;
-inline constexpr float kBallRadius = 0.4F;
+inline constexpr float kBallRadius = 0.75F;
 
 // The brick template for WallManager::wallPrefab: a root tagged "Enemy" with a body child tagged
 // "Ground" (sphere mesh, sphere collider, Wall) that holds the effects "Destroy_FX",
@@ -31,7 +32,8 @@ engine::Prefab MakeBrickPrefab();
 
 // The ball template for HitBallManager::hitBallPrefab: a frictionless, perfectly bouncy dynamic
 // body without gravity or drag (continuous collision) with a HitBall, and a child "2dCharPlane"
-// whose sphere mesh shows the ball's look.
+// whose sphere mesh shows the ball's look. The body is heavy for its size, so that the spin a
+// new ball is given turns its skin slowly enough to be seen.
 engine::Prefab MakeHitBallPrefab();
 
 // The field's walls: four static boxes tagged "Stone" just outside kFieldBounds, thick enough

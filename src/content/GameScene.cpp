@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <glm/glm.hpp>
 
+#include "content/CostumeSetup.h"
 #include "content/FieldPrefabs.h"
 #include "content/GameSetup.h"
 #include "content/HudLayout.h"
@@ -56,6 +57,7 @@
 #include "platform/UrlOpener.h"
 #include "screens/AndroidQuit.h"
 #include "screens/CanvasManager.h"
+#include "screens/CostumeManager.h"
 #include "screens/HomeCanvas.h"
 #include "screens/IdleCanvas.h"
 #include "screens/InGameCanvas.h"
@@ -267,8 +269,12 @@ void BuildGameScene(engine::Scene& scene) {
   auto& hsv = root.AddComponent<HSVColorChanger>();
   auto& walls = root.AddComponent<WallManager>();
   walls.wallPrefab = MakeBrickPrefab();
+  auto& costumes = AddCostumeManager(root);
   auto& balls = root.AddComponent<HitBallManager>();
   balls.hitBallPrefab = MakeHitBallPrefab();
+  balls.materialForBall = [&costumes](int id) {
+    return costumes.GetMaterialByCostume(static_cast<CostumeType>(id));
+  };
   root.AddComponent<Tapper>().isIdleScreenOpen = [&idle] { return idle.isOpen; };
   inGame.isIdleCanvasOpen = [&idle] { return idle.isOpen; };
   inGame.openRatePage = [&scene, &rate] {
@@ -296,6 +302,7 @@ void BuildGameScene(engine::Scene& scene) {
   game.hsvColorChanger = &hsv;
   game.wallManager = &walls;
   game.hitballManager = &balls;
+  game.costumeManager = &costumes;
   game.mainCamera = &camera;
   game.bgMaterial = background.get();
   game.lavaMaterial = lava.get();

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include <cairo.h>
 #include <fmt/format.h>
 #include <glm/glm.hpp>
 
+#include "content/CairoCanvas.h"
+#include "content/SkinArt.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -27,19 +28,6 @@ namespace {
 
 constexpr float kPixelsPerUnit = 2.0F;
 constexpr double kPi = std::numbers::pi;
-
-struct Rgb {
-  double r;
-  double g;
-  double b;
-};
-
-constexpr Rgb Hex(std::uint32_t rgb) {
-  return {static_cast<double>((rgb >> 16U) & 0xFFU) / 255.0, static_cast<double>((rgb >> 8U) & 0xFFU) / 255.0,
-          static_cast<double>(rgb & 0xFFU) / 255.0};
-}
-
-Rgb Darker(Rgb c, double factor) { return {c.r * factor, c.g * factor, c.b * factor}; }
 
 struct ButtonColours {
   const char* name;
@@ -64,51 +52,6 @@ constexpr double kButtonPad = 2.0;
 constexpr float kButtonSide = 30.0F;
 constexpr float kButtonBottom = 40.0F;
 
-// Owns a cairo surface and its context.
-class Canvas2d {
- public:
-  Canvas2d(int width, int height)
-      : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-        m_cr(cairo_create(m_surface)) {}
-  ~Canvas2d() {
-    cairo_destroy(m_cr);
-    cairo_surface_destroy(m_surface);
-  }
-  Canvas2d(const Canvas2d&) = delete;
-  Canvas2d& operator=(const Canvas2d&) = delete;
-
-  cairo_t* Cr() const { return m_cr; }
-
-  // Cairo keeps premultiplied native-endian ARGB; images are straight RGBA.
-  engine::Image ToImage() const {
-    cairo_surface_flush(m_surface);
-    const int width = cairo_image_surface_get_width(m_surface);
-    const int height = cairo_image_surface_get_height(m_surface);
-    const int stride = cairo_image_surface_get_stride(m_surface);
-    const unsigned char* data = cairo_image_surface_get_data(m_surface);
-    engine::Image image(width, height);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        std::uint32_t v = 0;
-        std::memcpy(&v, data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * 4,
-                    4);
-        const unsigned a = (v >> 24U) & 0xFFU;
-        const auto straight = [a](unsigned c) {
-          return static_cast<std::uint8_t>(a == 0 ? 0U : std::min(255U, (c * 255U + a / 2U) / a));
-        };
-        image.Set(x, y,
-                  glm::u8vec4(straight((v >> 16U) & 0xFFU), straight((v >> 8U) & 0xFFU), straight(v & 0xFFU),
-                              static_cast<std::uint8_t>(a)));
-      }
-    }
-    return image;
-  }
-
- private:
-  cairo_surface_t* m_surface;
-  cairo_t* m_cr;
-};
-
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
   r = std::min({r, w / 2.0, h / 2.0});
   cairo_new_sub_path(cr);
@@ -130,7 +73,7 @@ void FillVertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, double
 }
 
 engine::Image DrawButton(const ButtonColours& colours, bool pressed) {
-  Canvas2d canvas(kButtonSize, kButtonSize);
+  CairoCanvas canvas(kButtonSize, kButtonSize);
   cairo_t* cr = canvas.Cr();
   const double shade = pressed ? 0.86 : 1.0;
   const Rgb top = Darker(colours.top, shade);
@@ -165,7 +108,7 @@ constexpr double kPanelRadius = 52.0;
 constexpr float kPanelBorder = 58.0F;
 
 engine::Image DrawWindowPanel() {
-  Canvas2d canvas(kPanelSize, kPanelSize);
+  CairoCanvas canvas(kPanelSize, kPanelSize);
   cairo_t* cr = canvas.Cr();
   const double s = kPanelSize;
   RoundedRect(cr, 3.0, 3.0, s - 6.0, s - 6.0, kPanelRadius);
@@ -187,7 +130,7 @@ constexpr double kHeaderRadius = 34.0;
 constexpr float kHeaderBorder = 40.0F;
 
 engine::Image DrawHeaderBar() {
-  Canvas2d canvas(kHeaderWidth, kHeaderHeight);
+  CairoCanvas canvas(kHeaderWidth, kHeaderHeight);
   cairo_t* cr = canvas.Cr();
   const double w = kHeaderWidth;
   const double h = kHeaderHeight;
@@ -219,7 +162,7 @@ void Star(cairo_t* cr, double cx, double cy, double outer, double inner) {
 }
 
 engine::Image DrawCoin() {
-  Canvas2d canvas(kCoinSize, kCoinSize);
+  CairoCanvas canvas(kCoinSize, kCoinSize);
   cairo_t* cr = canvas.Cr();
   const double c = kCoinSize / 2.0;
   // Edge, then the face a little higher so the coin shows its thickness.
@@ -251,7 +194,7 @@ constexpr int kVideoWidth = 96;
 constexpr int kVideoHeight = 64;
 
 engine::Image DrawVideoIcon() {
-  Canvas2d canvas(kVideoWidth, kVideoHeight);
+  CairoCanvas canvas(kVideoWidth, kVideoHeight);
   cairo_t* cr = canvas.Cr();
   cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
   RoundedRect(cr, 4.0, 6.0, 62.0, 52.0, 12.0);
@@ -275,7 +218,7 @@ engine::Image DrawVideoIcon() {
 constexpr int kGlowSize = 128;
 
 engine::Image DrawGlow() {
-  Canvas2d canvas(kGlowSize, kGlowSize);
+  CairoCanvas canvas(kGlowSize, kGlowSize);
   cairo_t* cr = canvas.Cr();
   const double c = kGlowSize / 2.0;
   cairo_pattern_t* glow = cairo_pattern_create_radial(c, c, 0.0, c, c, c);
@@ -291,7 +234,7 @@ engine::Image DrawGlow() {
 constexpr int kConfettiSize = 16;
 
 engine::Image DrawConfetti() {
-  Canvas2d canvas(kConfettiSize, kConfettiSize);
+  CairoCanvas canvas(kConfettiSize, kConfettiSize);
   cairo_t* cr = canvas.Cr();
   RoundedRect(cr, 1.0, 3.0, kConfettiSize - 2.0, kConfettiSize - 6.0, 2.5);
   cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
@@ -304,31 +247,13 @@ struct SpriteArt {
   glm::vec4 border{0.0F};  // left, bottom, right, top; texture pixels
 };
 
-// A shaded ball in one colour for the HUD's rows: lit from the upper left like the balls in the field.
-engine::Image DrawBallIcon(Rgb colour) {
-  constexpr int kSize = 88;
-  const Canvas2d canvas(kSize, kSize);
-  cairo_t* cr = canvas.Cr();
-  const double c = kSize / 2.0;
-  const double r = c - 3.0;
-  cairo_pattern_t* shade = cairo_pattern_create_radial(c - r * 0.35, c - r * 0.4, r * 0.1, c, c, r);
-  const Rgb light{std::min(1.0, colour.r * 0.5 + 0.5), std::min(1.0, colour.g * 0.5 + 0.5),
-                  std::min(1.0, colour.b * 0.5 + 0.5)};
-  cairo_pattern_add_color_stop_rgb(shade, 0.0, light.r, light.g, light.b);
-  cairo_pattern_add_color_stop_rgb(shade, 0.55, colour.r, colour.g, colour.b);
-  const Rgb dark = Darker(colour, 0.45);
-  cairo_pattern_add_color_stop_rgb(shade, 1.0, dark.r, dark.g, dark.b);
-  cairo_arc(cr, c, c, r, 0.0, 2.0 * kPi);
-  cairo_set_source(cr, shade);
-  cairo_fill(cr);
-  cairo_pattern_destroy(shade);
-  return canvas.ToImage();
-}
+// The HUD rows' pictures: 44 canvas units.
+constexpr int kBallIconSize = 88;
 
 // The tap's row: a finger's target, two rings round a dot.
 engine::Image DrawTapIcon() {
-  constexpr int kSize = 88;
-  const Canvas2d canvas(kSize, kSize);
+  constexpr int kSize = kBallIconSize;
+  const CairoCanvas canvas(kSize, kSize);
   cairo_t* cr = canvas.Cr();
   const double c = kSize / 2.0;
   cairo_set_source_rgb(cr, 1.0, 0.84, 0.29);
@@ -383,8 +308,7 @@ engine::Image DrawScreenSprite(std::string_view name) {
     const auto digits = name.substr(8);
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
     if (ec == std::errc() && end == digits.data() + digits.size()) {
-      const glm::vec4 colour = HitBallManager::DefaultBallColor(id);
-      return DrawBallIcon({colour.r, colour.g, colour.b});
+      return DrawFlatSkin(id, kBallIconSize, true);
     }
   }
   return {};

@@ -21,7 +21,8 @@ namespace brikora {
 // - "windowPanel", the sliced rounded window of a dialog, and "headerBar", its title band;
 // - "coin", "videoIcon" (a camera with a play sign, cut out to show the button under it), "glow"
 //   (a soft white halo to tint) and "confetti" (a small white chip for particles to tint);
-// - "tapIcon" and "ballIcon1" ... "ballIcon25", the HUD rows' pictures of the tap and each ball.
+// - "tapIcon" and "ballIcon1" ... "ballIcon25", the HUD rows' pictures of the tap and of each
+//   ball in its flat skin (as in the field).
 void RegisterScreenSprites(engine::ui::UiSystem& ui, engine::Renderer& renderer);
 // The same with the scene's UiSystem and Renderer; logs and does nothing without them.
 void RegisterScreenSprites(engine::Scene& scene);

@@ -11,6 +11,11 @@
 #include "engine/scene/Transform.h"
 
 namespace engine {
+namespace {
+
+constexpr float kHighlightLift = 1e-3F;
+
+}  // namespace
 
 MeshRenderer::MeshRenderer(Mesh mesh, std::shared_ptr<Material> material) : m_mesh(mesh) {
   SetSharedMaterial(std::move(material));
@@ -41,10 +46,23 @@ void MeshRenderer::Draw(DrawList& list, Renderer& renderer) {
   const glm::vec2 c = view.ToPixel(centre);
   const std::array<glm::vec2, 4> corners{c + glm::vec2(-grown.x, -grown.y), c + glm::vec2(grown.x, -grown.y),
                                          c + glm::vec2(grown.x, grown.y), c + glm::vec2(-grown.x, grown.y)};
-  list.BeginItem(SortingOrder(), centre.z, DrawOrder(), level.texture);
-  list.AddQuad(corners, glm::vec2(0.0F), glm::vec2(0.5F, 1.0F), ToRgba8(colour));
-  list.AddQuad(corners, glm::vec2(0.5F, 0.0F), glm::vec2(1.0F),
-               ToRgba8(glm::vec4(1.0F, 1.0F, 1.0F, colour.a)));
+  const glm::u8vec4 shine = ToRgba8(glm::vec4(1.0F, 1.0F, 1.0F, colour.a));
+  const TextureHandle face = material != nullptr ? material->MainTexture() : TextureHandle{};
+  if (!face.Valid()) {
+    list.BeginItem(SortingOrder(), centre.z, DrawOrder(), level.texture);
+    list.AddQuad(corners, glm::vec2(0.0F), glm::vec2(0.5F, 1.0F), ToRgba8(colour));
+    list.AddQuad(corners, glm::vec2(0.5F, 0.0F), glm::vec2(1.0F), shine);
+    list.EndItem();
+    return;
+  }
+  list.BeginItem(SortingOrder(), centre.z, DrawOrder(), face);
+  list.AddLocalRect(world, glm::vec2(-0.5F), glm::vec2(0.5F), glm::vec2(0.0F), glm::vec2(1.0F),
+                    ToRgba8(colour));
+  list.EndItem();
+  // A hair nearer than the faces: the highlights of all textured balls sort after every face of
+  // their sorting order and share one draw call.
+  list.BeginItem(SortingOrder(), centre.z - kHighlightLift, DrawOrder(), level.texture);
+  list.AddQuad(corners, glm::vec2(0.5F, 0.0F), glm::vec2(1.0F), shine);
   list.EndItem();
 }
 

@@ -221,6 +221,41 @@ TEST_F(RendererTest, SphereIsLitDiscOfItsScaleAndQuadShowsItsTexture) {
   EXPECT_NEAR(sphere.max.y, centre.y + half, 1e-3);
 }
 
+// Textured balls: each face is its own texture, turned with its object, and every highlight is
+// drawn after all the faces of the sorting order, in one call, upright.
+TEST_F(RendererTest, TexturedSphereTurnsItsFaceUnderAFixedHighlight) {
+  const engine::TextureHandle faces[2] = {
+      renderer->CreateTexture(engine::Image(8, 8), engine::TextureFilter::Nearest),
+      renderer->CreateTexture(engine::Image(8, 8), engine::TextureFilter::Nearest)};
+  for (int i = 0; i < 2; ++i) {
+    auto material = std::make_shared<Material>("Face", Marked(100 + i));
+    material->SetMainTexture(faces[i]);
+    engine::GameObject& ball = scene->CreateObject("ball");
+    ball.GetTransform().SetPosition({-2.0F + 4.0F * static_cast<float>(i), 0.0F, 0.0F});
+    ball.GetTransform().SetLocalScale({2.0F, 2.0F, 2.0F});
+    ball.GetTransform().SetRotation(glm::angleAxis(0.785398F, glm::vec3(0.0F, 0.0F, 1.0F)));
+    ball.AddComponent<MeshRenderer>(Mesh::Sphere, material);
+  }
+  Frames(1);
+
+  const auto draws = backend->LastFrameDraws();
+  ASSERT_EQ(draws.size(), 3U);
+  const float side = 60.0F;  // 2 units
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(draws[i].texture, faces[i]);
+    EXPECT_EQ(draws[i].firstColour, glm::u8vec4(100 + i, 0, 0, 255)) << "tinted by the colour";
+    // Turned by 45 degrees: its corners reach out to half the diagonal.
+    EXPECT_NEAR(draws[i].max.x - draws[i].min.x, side * 1.41421F, 0.1F);
+  }
+  const auto& highlights = draws[2];
+  EXPECT_EQ(highlights.texture, renderer->SphereFor(side).texture);
+  ASSERT_EQ(highlights.quads.size(), 2U);
+  EXPECT_EQ(highlights.firstColour, glm::u8vec4(255, 255, 255, 255));
+  const auto& upright = highlights.quads[0];
+  EXPECT_NEAR(upright.max.x - upright.min.x, upright.max.y - upright.min.y, 1e-3);
+  EXPECT_LT(upright.max.x - upright.min.x, side * 1.3F) << "not turned with the face";
+}
+
 TEST(SphereAtlasTest, DiscIsLitFromTheUpperLeftAndClearOutside) {
   const int diameter = 48;
   const engine::Image atlas = engine::MakeSphereAtlas(diameter);
