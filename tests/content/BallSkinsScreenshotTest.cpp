@@ -21,6 +21,8 @@
 #include "engine/scene/Scene.h"
 #include "field/HitBall.h"
 #include "field/HitBallManager.h"
+#include "screens/CanvasManager.h"
+#include "screens/HomeCanvas.h"
 #include "support/PngImage.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -81,6 +83,7 @@ TEST(BallSkinsScreenshotTest, EveryBallInTheFieldShowsItsOwnSkinWithALightRim) {
     auto scene = std::make_unique<engine::Scene>(log);
     brikora::LaunchOptions options;
     options.seed = 5;
+    options.assetDir = BRIKORA_SOURCE_DIR "/assets";
     brikora::AddCoreServices(*scene, options);
     engine::Window::Options windowOptions;
     windowOptions.resizable = false;
@@ -96,6 +99,10 @@ TEST(BallSkinsScreenshotTest, EveryBallInTheFieldShowsItsOwnSkinWithALightRim) {
       const engine::IgnoreLeaksInScope systemLibraries;
       scene->Frame(1.0 / 60.0);
     }
+    // Into the game, as the home screen's play button leads.
+    auto* home = dynamic_cast<brikora::HomeCanvas*>(game.canvasManager->HomeCanvas);
+    ASSERT_NE(home, nullptr);
+    home->PlayButton_Click();
     auto& economy = *game.economyManager;
     economy.EcoPack().BankMoney = brikora::BigInteger("1" + std::string(60, '0'));
     for (int id = 1; id <= 25; ++id) economy.UpgradeItem(id);
