@@ -293,3 +293,66 @@ BRIKORA_BIGINT_BENCH(Parse);
 BRIKORA_BIGINT_BENCH(Format);
 
 }  // namespace
+
+namespace {
+
+// Decimal text of long numbers (a million digits and less): parse and print, against GMP in turns
+// (target: a million digits read and printed well under a second each).
+template <bool kParse>
+void BM_BigInteger_LongText(benchmark::State& state) {
+  const auto digits = static_cast<std::size_t>(state.range(0));
+  std::mt19937_64 rng(digits);
+  const std::string text = RandomDigits(rng, digits);
+  const brikora::BigInteger value(text);
+  double oursSeconds = std::numeric_limits<double>::infinity();
+#ifdef BRIKORA_HAVE_GMP
+  const mpz_class gmpValue(text, 10);
+  double gmpSeconds = std::numeric_limits<double>::infinity();
+#endif
+  auto seconds = [](auto&& call) {
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    oursSeconds = std::min(oursSeconds, seconds([&] {
+                             if constexpr (kParse) {
+                               benchmark::DoNotOptimize(brikora::BigInteger(text));
+                             } else {
+                               benchmark::DoNotOptimize(value.ToString());
+                             }
+                           }));
+#ifdef BRIKORA_HAVE_GMP
+    gmpSeconds = std::min(gmpSeconds, seconds([&] {
+                            if constexpr (kParse) {
+                              benchmark::DoNotOptimize(mpz_class(text, 10));
+                            } else {
+                              benchmark::DoNotOptimize(gmpValue.get_str());
+                            }
+                          }));
+#endif
+  }
+  state.counters["ms_bigint"] = oursSeconds * 1000.0;
+#ifdef BRIKORA_HAVE_GMP
+  state.counters["ms_gmp"] = gmpSeconds * 1000.0;
+  state.counters["vs_gmp"] = oursSeconds / gmpSeconds;
+#endif
+}
+BENCHMARK_TEMPLATE(BM_BigInteger_LongText, true)
+    ->Name("BM_BigInteger_LongParse")
+    ->ArgName("digits")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BigInteger_LongText, false)
+    ->Name("BM_BigInteger_LongFormat")
+    ->ArgName("digits")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -95,6 +95,40 @@ BENCHMARK(BM_Economy_AmountStringRatio)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The short text of long amounts against that of a 20-digit one, calls in turns (target: no cost
+// that grows with the length; the head comes from one division by a cached power of ten).
+void BM_Economy_AmountStringLongVsShort(benchmark::State& state) {
+  const auto longAmounts = Amounts(static_cast<std::size_t>(state.range(0)));
+  const auto shortAmounts = Amounts(20);
+  const std::size_t calls = 200;
+  Timer longText;
+  Timer shortText;
+  for (auto _ : state) {
+    for (int round = 0; round < 20; ++round) {
+      longText.Round(
+          [&](std::size_t k) {
+            benchmark::DoNotOptimize(EconomyManager::GetAmountString(longAmounts[k % 9]));
+          },
+          calls);
+      shortText.Round(
+          [&](std::size_t k) {
+            benchmark::DoNotOptimize(EconomyManager::GetAmountString(shortAmounts[k % 9]));
+          },
+          calls);
+    }
+  }
+  state.counters["ns_long"] = longText.Best();
+  state.counters["ns_20_digits"] = shortText.Best();
+  state.counters["long_vs_20_digits_ratio"] = longText.Best() / shortText.Best();
+}
+BENCHMARK(BM_Economy_AmountStringLongVsShort)
+    ->ArgName("digits")
+    ->Arg(2001)
+    ->Arg(20001)
+    ->Arg(200001)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 std::filesystem::path BenchDir() {
   return std::filesystem::temp_directory_path() / ("brikora-econ-bench-" + std::to_string(::getpid()));
 }

@@ -1,12 +1,18 @@
 #include "economy/BigInteger.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -205,8 +211,73 @@ template <std::uint32_t kWidth>
   return size;
 }
 
+#if defined(__x86_64__)
+// r[0, n) += a[0, n) * b, returning the carry limb: four limbs at a time with mulx and two
+// carry chains (adcx adds the row, adox the high halves), on processors that have them.
+[[gnu::target("bmi2,adx")]] Limb AddMulRowAdx(Limb* r, const Limb* a, std::uint32_t n, Limb b) {
+  Limb carry = 0;
+  std::uint32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Limb lo0, hi0, lo1, hi1, lo2, hi2, lo3, hi3;  // NOLINT(cppcoreguidelines-init-variables): asm outputs
+    __asm__(
+        "xor %[lo0], %[lo0]\n\t"  // clears CF and OF
+        "mulx 0(%[a]), %[lo0], %[hi0]\n\t"
+        "mulx 8(%[a]), %[lo1], %[hi1]\n\t"
+        "mulx 16(%[a]), %[lo2], %[hi2]\n\t"
+        "mulx 24(%[a]), %[lo3], %[hi3]\n\t"
+        "adcx 0(%[r]), %[lo0]\n\t"
+        "adox %[c], %[lo0]\n\t"
+        "adcx 8(%[r]), %[lo1]\n\t"
+        "adox %[hi0], %[lo1]\n\t"
+        "adcx 16(%[r]), %[lo2]\n\t"
+        "adox %[hi1], %[lo2]\n\t"
+        "adcx 24(%[r]), %[lo3]\n\t"
+        "adox %[hi2], %[lo3]\n\t"
+        "mov $0, %[c]\n\t"  // mov leaves the flags alone
+        "adcx %[c], %[hi3]\n\t"
+        "adox %[c], %[hi3]\n\t"
+        "mov %[lo0], 0(%[r])\n\t"
+        "mov %[lo1], 8(%[r])\n\t"
+        "mov %[lo2], 16(%[r])\n\t"
+        "mov %[lo3], 24(%[r])\n\t"
+        : [lo0] "=&r"(lo0), [hi0] "=&r"(hi0), [lo1] "=&r"(lo1), [hi1] "=&r"(hi1), [lo2] "=&r"(lo2),
+          [hi2] "=&r"(hi2), [lo3] "=&r"(lo3), [hi3] "=&r"(hi3), [c] "+&r"(carry)
+        : [a] "r"(a + i), [r] "r"(r + i), "d"(b)
+        : "cc", "memory");
+    carry = hi3;
+  }
+  for (; i < n; ++i) {
+    const Wide product = static_cast<Wide>(a[i]) * b + r[i] + carry;
+    r[i] = Low(product);
+    carry = High(product);
+  }
+  return carry;
+}
+
+bool HasAdx() {
+  static const bool kHas = [] {
+    unsigned eax = 0;
+    unsigned ebx = 0;
+    unsigned ecx = 0;
+    unsigned edx = 0;
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
+    constexpr unsigned kBmi2 = 1U << 8;
+    constexpr unsigned kAdx = 1U << 19;
+    return (ebx & kBmi2) != 0 && (ebx & kAdx) != 0;
+  }();
+  return kHas;
+}
+#endif
+
 // result = a * b (schoolbook); result must not alias an operand and needs na + nb limbs.
 void MultiplyMagnitudes(Limb* result, const Limb* a, std::uint32_t na, const Limb* b, std::uint32_t nb) {
+#if defined(__x86_64__)
+  if (na >= 8 && HasAdx()) {
+    std::fill_n(result, na, Limb{0});
+    for (std::uint32_t j = 0; j < nb; ++j) result[na + j] = AddMulRowAdx(result + j, a, na, b[j]);
+    return;
+  }
+#endif
   Limb carry = 0;
   const Limb b0 = b[0];
   for (std::uint32_t i = 0; i < na; ++i) {
@@ -340,7 +411,7 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-inline void WritePair(char* out, std::uint32_t pair) { std::memcpy(out, kDigitPairs + 2 * pair, 2); }
+inline void WritePair(char* out, std::uint32_t pair) { std::memcpy(out, kDigitPairs + std::size_t{2} * pair, 2); }
 
 inline void WriteFour(char* out, std::uint32_t value) {
   WritePair(out, value / 100);
@@ -451,6 +522,514 @@ inline bool ReadChunk(const char* text, std::size_t length, Limb& value) {
   return true;
 }
 
+// Long numbers. Past a few dozen limbs the schoolbook conversions cost the square of the length;
+// these work by halves instead (Karatsuba products, a Newton reciprocal for Barrett division, and
+// decimal text split at cached powers 10^(19 * 2^j)), so that a number of a million digits reads
+// and prints in a fraction of a second.
+using Limbs = std::vector<Limb>;
+
+// Below this many limbs a product is schoolbook.
+constexpr std::size_t kKaratsubaLimbs = 32;
+// Numbers of at most this many limbs print and divide the schoolbook way.
+constexpr std::size_t kShortPrintLimbs = 24;
+// Texts of at most this many digits parse the schoolbook way.
+constexpr std::size_t kShortParseDigits = kChunkDigits * 24;
+// Reciprocals of at most this many limbs come from one schoolbook division.
+constexpr std::size_t kShortReciprocalLimbs = 24;
+
+void Trim(Limbs& value) {
+  while (!value.empty() && value.back() == 0) value.pop_back();
+}
+
+// r[0, na) = a + b for na >= nb; returns the carry out.
+Limb AddInto(Limb* r, const Limb* a, std::size_t na, const Limb* b, std::size_t nb) {
+  unsigned char carry = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= nb; i += 4) {
+    carry = AddCarry(carry, a[i], b[i], &r[i]);
+    carry = AddCarry(carry, a[i + 1], b[i + 1], &r[i + 1]);
+    carry = AddCarry(carry, a[i + 2], b[i + 2], &r[i + 2]);
+    carry = AddCarry(carry, a[i + 3], b[i + 3], &r[i + 3]);
+  }
+  for (; i < nb; ++i) carry = AddCarry(carry, a[i], b[i], &r[i]);
+  for (; i < na; ++i) carry = AddCarry(carry, a[i], 0, &r[i]);
+  return carry;
+}
+
+// r[0, nr) += a[0, na) for nr >= na; returns the carry out of r.
+Limb Accumulate(Limb* r, std::size_t nr, const Limb* a, std::size_t na) {
+  unsigned char carry = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= na; i += 4) {
+    carry = AddCarry(carry, r[i], a[i], &r[i]);
+    carry = AddCarry(carry, r[i + 1], a[i + 1], &r[i + 1]);
+    carry = AddCarry(carry, r[i + 2], a[i + 2], &r[i + 2]);
+    carry = AddCarry(carry, r[i + 3], a[i + 3], &r[i + 3]);
+  }
+  for (; i < na; ++i) carry = AddCarry(carry, r[i], a[i], &r[i]);
+  for (; i < nr && carry != 0; ++i) carry = AddCarry(carry, r[i], 0, &r[i]);
+  return carry;
+}
+
+// r[0, nr) -= a[0, na) for nr >= na; returns the borrow out of r.
+Limb Deduct(Limb* r, std::size_t nr, const Limb* a, std::size_t na) {
+  unsigned char borrow = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= na; i += 4) {
+    borrow = SubBorrow(borrow, r[i], a[i], &r[i]);
+    borrow = SubBorrow(borrow, r[i + 1], a[i + 1], &r[i + 1]);
+    borrow = SubBorrow(borrow, r[i + 2], a[i + 2], &r[i + 2]);
+    borrow = SubBorrow(borrow, r[i + 3], a[i + 3], &r[i + 3]);
+  }
+  for (; i < na; ++i) borrow = SubBorrow(borrow, r[i], a[i], &r[i]);
+  for (; i < nr && borrow != 0; ++i) borrow = SubBorrow(borrow, r[i], 0, &r[i]);
+  return borrow;
+}
+
+// Scratch limbs MultiplyKaratsuba needs for n-limb operands.
+std::size_t KaratsubaScratch(std::size_t n) {
+  std::size_t total = 0;
+  while (n >= kKaratsubaLimbs) {
+    const std::size_t h = n - n / 2;
+    total += 4 * (h + 1);
+    n = h + 1;
+  }
+  return total + 8;
+}
+
+void MultiplyAny(Limb* r, const Limb* a, std::size_t na, const Limb* b, std::size_t nb);
+
+// r[0, 2n) = a * b for two n-limb numbers; r must not alias them; scratch has
+// KaratsubaScratch(n) limbs.
+void MultiplyKaratsuba(Limb* r, const Limb* a, const Limb* b, std::size_t n, Limb* scratch) {
+  if (n < kKaratsubaLimbs) {
+    MultiplyMagnitudes(r, a, static_cast<std::uint32_t>(n), b, static_cast<std::uint32_t>(n));
+    return;
+  }
+  const std::size_t m = n / 2;
+  const std::size_t h = n - m;
+  MultiplyKaratsuba(r, a, b, m, scratch);                  // low halves into r[0, 2m)
+  MultiplyKaratsuba(r + 2 * m, a + m, b + m, h, scratch);  // high halves into r[2m, 2n)
+  Limb* sa = scratch;
+  Limb* sb = sa + h + 1;
+  Limb* middle = sb + h + 1;
+  Limb* deeper = middle + 2 * (h + 1);
+  sa[h] = AddInto(sa, a + m, h, a, m);
+  sb[h] = AddInto(sb, b + m, h, b, m);
+  const std::size_t size = 2 * (h + 1);
+  if (sa[h] == 0 && sb[h] == 0) {
+    MultiplyKaratsuba(middle, sa, sb, h, deeper);
+    middle[2 * h] = 0;
+    middle[2 * h + 1] = 0;
+  } else {
+    MultiplyKaratsuba(middle, sa, sb, h + 1, deeper);
+  }
+  // (a0 + a1)(b0 + b1) - a0 b0 - a1 b1 = a0 b1 + a1 b0, which is never negative.
+  Deduct(middle, size, r, 2 * m);
+  Deduct(middle, size, r + 2 * m, 2 * h);
+  std::size_t used = size;
+  while (used > 0 && middle[used - 1] == 0) --used;
+  Accumulate(r + m, 2 * n - m, middle, used);
+}
+
+// r[0, na + nb) = a * b for na >= nb >= 1; r must not alias them.
+void MultiplyAny(Limb* r, const Limb* a, std::size_t na, const Limb* b, std::size_t nb) {
+  if (nb < kKaratsubaLimbs) {
+    MultiplyMagnitudes(r, a, static_cast<std::uint32_t>(na), b, static_cast<std::uint32_t>(nb));
+    return;
+  }
+  Limbs scratch(KaratsubaScratch(nb + 1));
+  if (na == nb) {
+    MultiplyKaratsuba(r, a, b, na, scratch.data());
+    return;
+  }
+  // An unbalanced product: nb-limb slices of the longer operand, each a balanced product.
+  std::fill_n(r, na + nb, Limb{0});
+  Limbs piece(2 * nb);
+  for (std::size_t offset = 0; offset < na; offset += nb) {
+    const std::size_t slice = std::min(nb, na - offset);
+    if (slice == nb) {
+      MultiplyKaratsuba(piece.data(), a + offset, b, nb, scratch.data());
+    } else {
+      MultiplyAny(piece.data(), b, nb, a + offset, slice);
+    }
+    Accumulate(r + offset, na + nb - offset, piece.data(), slice + nb);
+  }
+}
+
+Limbs Product(const Limb* a, std::size_t na, const Limb* b, std::size_t nb) {
+  if (na == 0 || nb == 0) return {};
+  Limbs result(na + nb);
+  if (na >= nb) {
+    MultiplyAny(result.data(), a, na, b, nb);
+  } else {
+    MultiplyAny(result.data(), b, nb, a, na);
+  }
+  Trim(result);
+  return result;
+}
+
+Limbs Product(const Limbs& a, const Limbs& b) { return Product(a.data(), a.size(), b.data(), b.size()); }
+
+int Compare(const Limbs& a, const Limbs& b) {
+  return CompareLimbs(a.data(), static_cast<std::uint32_t>(a.size()), b.data(),
+                      static_cast<std::uint32_t>(b.size()));
+}
+
+Limbs Shifted(const Limbs& value, std::size_t limbs) {
+  if (value.empty()) return {};
+  Limbs result(limbs, 0);
+  result.insert(result.end(), value.begin(), value.end());
+  return result;
+}
+
+Limbs ShiftedDown(const Limbs& value, std::size_t limbs) {
+  if (value.size() <= limbs) return {};
+  return Limbs(value.begin() + static_cast<std::ptrdiff_t>(limbs), value.end());
+}
+
+void Increment(Limbs& value) {
+  value.push_back(0);
+  const Limb one[1] = {1};
+  Accumulate(value.data(), value.size(), one, 1);
+  Trim(value);
+}
+
+// floor(B^(2k) / d), B = 2^64, for a divisor of exactly k limbs. One step of Newton's iteration
+// from below on the reciprocal of the divisor's top half, then an exact correction: the result
+// is exact whatever the error of the estimate, which only decides how many corrections run (in
+// practice none to two).
+Limbs ReciprocalOf(const Limb* d, std::size_t k) {
+  if (k <= kShortReciprocalLimbs) {
+    Limbs numerator(2 * k + 1, 0);
+    numerator[2 * k] = 1;
+    Limbs quotient(k + 2, 0);
+    if (k == 1) {
+      DivRemLimb(quotient.data(), numerator.data(), 3, d[0]);
+    } else {
+      DivideMagnitudes(quotient.data(), numerator.data(), static_cast<std::uint32_t>(2 * k + 1), d,
+                       static_cast<std::uint32_t>(k));
+    }
+    Trim(quotient);
+    return quotient;
+  }
+  // The top h limbs plus one bound d / B^(k - h) from above, so y B^(k - h) <= B^(2k) / d.
+  const std::size_t h = (k + 5) / 2;
+  const std::size_t shift = k - h;
+  Limbs top(d + shift, d + k);
+  Limbs y;
+  const Limb one[1] = {1};
+  if (Accumulate(top.data(), h, one, 1) != 0) {
+    y.assign(h + 1, 0);  // the top limbs were all ones: 1 / B^h exactly
+    y[h] = 1;
+  } else {
+    y = ReciprocalOf(top.data(), h);
+  }
+  // With x = y B^shift: B^(2k) - d x = B^shift e, e = B^(k + h) - d y >= 0, and the step
+  // x e / B^(2k) is y e / B^(2h). Its low limbs are dropped first: e's lowest h - 2 limbs move the
+  // step by less than one.
+  const Limbs dy = Product(d, k, y.data(), y.size());
+  Limbs e(k + h + 1, 0);
+  e[k + h] = 1;
+  Deduct(e.data(), e.size(), dy.data(), dy.size());
+  Trim(e);
+  const std::size_t dropped = h - 2;
+  const Limbs step = ShiftedDown(Product(y, ShiftedDown(e, dropped)), 2 * h - dropped);
+  Limbs x = Shifted(y, shift);
+  x.resize(std::max(x.size(), step.size()) + 1, 0);
+  Accumulate(x.data(), x.size(), step.data(), step.size());
+  Trim(x);
+  // Exact correction. The rest B^(2k) - d x = B^shift e - d step, then while it is >= d, x += 1.
+  Limbs rest = Shifted(e, shift);
+  const Limbs dStep = Product(d, k, step.data(), step.size());
+  rest.resize(std::max(rest.size(), dStep.size()), 0);
+  Deduct(rest.data(), rest.size(), dStep.data(), dStep.size());
+  Trim(rest);
+  while (CompareLimbs(rest.data(), static_cast<std::uint32_t>(rest.size()), d,
+                      static_cast<std::uint32_t>(k)) >= 0) {
+    Deduct(rest.data(), rest.size(), d, k);
+    Trim(rest);
+    Increment(x);
+  }
+  return x;
+}
+
+// A divisor of k limbs prepared for Barrett division of numbers below B^(2k).
+struct LongDivisor {
+  Limbs value;
+  Limbs reciprocal;  // floor(B^(2k) / value)
+};
+
+LongDivisor PrepareDivisor(Limbs value) {
+  Limbs reciprocal = ReciprocalOf(value.data(), value.size());
+  return {std::move(value), std::move(reciprocal)};
+}
+
+// quotient, rest = x / d, x mod d for x < B^(2k) (Barrett, "Handbook of Applied Cryptography"
+// 14.42): the estimate is at most two below the quotient.
+void DivRem(const Limbs& x, const LongDivisor& d, Limbs& quotient, Limbs& rest) {
+  const std::size_t k = d.value.size();
+  if (Compare(x, d.value) < 0) {
+    quotient.clear();
+    rest = x;
+    return;
+  }
+  const Limbs head(x.begin() + static_cast<std::ptrdiff_t>(k - 1), x.end());
+  Limbs q = Product(head, d.reciprocal);
+  if (q.size() > k + 1) {
+    q.erase(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(k + 1));
+  } else {
+    q.clear();
+  }
+  const Limbs qd = Product(q, d.value);
+  rest = x;
+  Deduct(rest.data(), rest.size(), qd.data(), qd.size());
+  Trim(rest);
+  while (Compare(rest, d.value) >= 0) {
+    Deduct(rest.data(), rest.size(), d.value.data(), d.value.size());
+    Trim(rest);
+    Increment(q);
+  }
+  quotient = std::move(q);
+}
+
+// 10^(19 * 2^j) for j = 0, 1, ..., built on demand for one conversion, with their Barrett
+// reciprocals when asked for.
+class DecimalPowers {
+ public:
+  const Limbs& Power(std::size_t level) {
+    if (m_powers.empty()) m_powers.push_back({kTen19});
+    while (m_powers.size() <= level) m_powers.push_back(Product(m_powers.back(), m_powers.back()));
+    return m_powers[level];
+  }
+  const LongDivisor& Divisor(std::size_t level) {
+    if (m_divisors.size() <= level) m_divisors.resize(level + 1);
+    if (!m_divisors[level]) m_divisors[level] = PrepareDivisor(Power(level));
+    return *m_divisors[level];
+  }
+
+ private:
+  std::vector<Limbs> m_powers;
+  std::vector<std::optional<LongDivisor>> m_divisors;
+};
+
+// Appends the digits of a short number: exactly `width` digits with leading zeros when pad,
+// otherwise without leading zeros ("0" for zero).
+void AppendShort(const Limbs& x, bool pad, std::size_t width, std::string& out) {
+  std::string digits;
+  if (x.empty()) {
+    digits = "0";
+  } else if (x.size() == 1) {
+    digits.assign(CountDigits(x[0]), '0');
+    WriteLimb(digits.data() + digits.size(), x[0]);
+  } else {
+    Limbs chunks(ChunkCapacity(static_cast<std::uint32_t>(x.size())));
+    Limb leading = 0;
+    const std::size_t count =
+        ToChunks(x.data(), static_cast<std::uint32_t>(x.size()), chunks.data(), leading);
+    const std::size_t leadingDigits = CountDigits(leading);
+    digits.assign(leadingDigits + count * kChunkDigits, '0');
+    WriteLimb(digits.data() + leadingDigits, leading);
+    for (std::size_t i = count, at = leadingDigits; i-- > 0; at += kChunkDigits) {
+      WriteChunk(digits.data() + at, chunks[i]);
+    }
+  }
+  if (pad) out.append(width - std::min(width, digits.size()), '0');
+  out += digits;
+}
+
+// Appends x < 10^(19 * 2^level): exactly 19 * 2^level digits when pad, else no leading zeros.
+void AppendLong(const Limbs& x, std::size_t level, bool pad, DecimalPowers& powers, std::string& out) {
+  if (level == 0 || x.size() <= kShortPrintLimbs) {
+    AppendShort(x, pad, kChunkDigits << level, out);
+    return;
+  }
+  Limbs high;
+  Limbs low;
+  DivRem(x, powers.Divisor(level - 1), high, low);
+  if (pad || !high.empty()) {
+    AppendLong(high, level - 1, pad, powers, out);
+    AppendLong(low, level - 1, true, powers, out);
+  } else {
+    AppendLong(low, level - 1, false, powers, out);
+  }
+}
+
+void AppendDecimal(const Limb* magnitude, std::size_t n, std::string& out) {
+  const Limbs x(magnitude, magnitude + n);
+  DecimalPowers powers;
+  // The level L with x < 10^(19 * 2^L), without building that power when the one below shows it:
+  // x of at most 2k - 2 limbs is below the square of any k-limb number.
+  std::size_t level = 0;
+  for (;;) {
+    const Limbs& power = powers.Power(level);
+    if (Compare(x, power) < 0) break;
+    if (x.size() + 2 <= 2 * power.size()) {
+      ++level;
+      break;
+    }
+    ++level;
+  }
+  AppendLong(x, level, false, powers, out);
+}
+
+// The value of a text of digits only.
+Limbs ParseDigits(std::string_view digits, DecimalPowers& powers) {
+  if (digits.size() <= kShortParseDigits) {
+    Limbs value;
+    std::size_t position = 0;
+    std::size_t length = digits.size() % kChunkDigits;
+    if (length == 0) length = kChunkDigits;
+    while (position < digits.size()) {
+      Limb chunk = 0;
+      ReadChunk(digits.data() + position, length, chunk);
+      Limb carry = chunk;
+      for (Limb& limb : value) {
+        const Wide product = static_cast<Wide>(limb) * kTen19 + carry;
+        limb = Low(product);
+        carry = High(product);
+      }
+      if (carry != 0) value.push_back(carry);
+      position += length;
+      length = kChunkDigits;
+    }
+    return value;
+  }
+  // The low part is a whole number of 19-digit chunks, a power of two of them.
+  std::size_t level = 0;
+  while ((kChunkDigits << (level + 1)) < digits.size()) ++level;
+  const std::size_t lowDigits = kChunkDigits << level;
+  const Limbs high = ParseDigits(digits.substr(0, digits.size() - lowDigits), powers);
+  Limbs low = ParseDigits(digits.substr(digits.size() - lowDigits), powers);
+  Limbs value = Product(high, powers.Power(level));
+  value.resize(std::max(value.size(), low.size()) + 1, 0);
+  Accumulate(value.data(), value.size(), low.data(), low.size());
+  Trim(value);
+  return value;
+}
+
+bool AllDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// 10^exponent, kept for the next calls: the amount text of a long number divides by the same
+// power every frame while its length stays. A memo of constants, per thread, a few entries.
+const Limbs& PowerOfTen(std::size_t exponent) {
+  struct Entry {
+    std::size_t exponent = 0;
+    Limbs value;
+    std::uint64_t lastUse = 0;
+  };
+  constexpr std::size_t kEntries = 8;
+  thread_local std::vector<Entry> cache;
+  thread_local std::uint64_t clock = 0;
+  ++clock;
+  for (Entry& entry : cache) {
+    if (entry.exponent == exponent) {
+      entry.lastUse = clock;
+      return entry.value;
+    }
+  }
+  // (10^19)^(exponent / 19) as a product of 10^(19 * 2^j), then the last digits' factor.
+  DecimalPowers powers;
+  Limbs value{1};
+  const std::size_t chunks = exponent / kChunkDigits;
+  for (std::size_t level = 0; (chunks >> level) != 0; ++level) {
+    if (((chunks >> level) & 1) != 0) value = Product(value, powers.Power(level));
+  }
+  Limb small = 1;
+  for (std::size_t i = 0; i < exponent % kChunkDigits; ++i) small *= 10;
+  value = Product(value, Limbs{small});
+  Entry* slot = nullptr;
+  if (cache.size() < kEntries) {
+    slot = &cache.emplace_back();
+  } else {
+    slot = &*std::min_element(cache.begin(), cache.end(),
+                              [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+  }
+  slot->exponent = exponent;
+  slot->value = std::move(value);
+  slot->lastUse = clock;
+  return slot->value;
+}
+
+// Writes the digits of value (no leading zeros, "0" for 0) at `out`, which has room for 39, and
+// returns their count.
+std::size_t WriteWide(char* out, Wide value) {
+  char reversed[40];
+  std::size_t count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + static_cast<int>(value % 10));
+    value /= 10;
+  } while (value != 0);
+  for (std::size_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
+  return count;
+}
+
+// a / b for na, nb <= 8 and b of at least two limbs, when the quotient fits 128 bits.
+Wide SmallQuotient(const Limb* a, std::uint32_t na, const Limb* b, std::uint32_t nb) {
+  while (na > 0 && a[na - 1] == 0) --na;
+  if (CompareLimbs(a, na, b, nb) < 0) return 0;
+  Limb quotient[8] = {};
+  DivideMagnitudes(quotient, a, na, b, nb);
+  return (static_cast<Wide>(quotient[1]) << 64) | quotient[0];
+}
+
+// The digit count of a long magnitude and its leading digits, in time that does not grow with
+// its length: the bit length bounds the digit count to within one, and the quotient by
+// p = 10^(that bound - keep), which has at most keep + 2 digits and so are the leading digits,
+// comes from the top limbs of x and p alone. keep >= 1. Writes the quotient's digits to `head`
+// (room for 39) and sets headDigits.
+std::size_t LongDigitCount(const Limb* x, std::size_t n, std::size_t keep, char* head,
+                           std::size_t& headDigits) {
+  const std::size_t bits = 64 * n - static_cast<std::size_t>(std::countl_zero(x[n - 1]));
+  // x >= 2^(bits - 1), so it has at least floor((bits - 1) log10 2) + 1 digits; the margin covers
+  // the rounding of the product.
+  constexpr double kLog10Of2 = 0.30102999566398119521;
+  const auto atLeast = static_cast<std::size_t>(static_cast<double>(bits - 1) * kLog10Of2 - 1e-6) + 1;
+  const std::size_t exponent = atLeast > keep ? atLeast - keep : 0;
+  const Limbs& power = PowerOfTen(exponent);
+  const std::size_t np = power.size();
+  Wide quotient = 0;
+  bool known = false;
+  constexpr std::size_t kTop = 3;
+  if (np > kTop && n - np <= 3) {
+    // With X and P the tops of x and p above the same dropped limbs, X / (P + 1) <= x / p <
+    // (X + 1) / P; where both bounds truncate to the same integer, that is the quotient.
+    const std::size_t dropped = np - kTop;
+    const auto nx = static_cast<std::uint32_t>(n - dropped);
+    Limb top[8] = {};
+    Limb topPlusOne[8] = {};
+    Limb powerTop[4] = {};
+    Limb powerTopPlusOne[4] = {};
+    std::copy_n(x + dropped, nx, top);
+    std::copy_n(x + dropped, nx, topPlusOne);
+    std::copy_n(power.data() + dropped, kTop, powerTop);
+    std::copy_n(power.data() + dropped, kTop, powerTopPlusOne);
+    const Limb one[1] = {1};
+    topPlusOne[nx] = Accumulate(topPlusOne, nx, one, 1);
+    powerTopPlusOne[kTop] = Accumulate(powerTopPlusOne, kTop, one, 1);
+    const Wide low = SmallQuotient(top, nx, powerTopPlusOne, powerTopPlusOne[kTop] != 0 ? kTop + 1 : kTop);
+    const Wide high = SmallQuotient(topPlusOne, nx + 1, powerTop, kTop);
+    if (low == high) {
+      quotient = low;
+      known = true;
+    }
+  }
+  if (!known) {
+    Limbs exact(n - np + 1, 0);
+    if (np == 1) {
+      DivRemLimb(exact.data(), x, static_cast<std::uint32_t>(n), power[0]);
+    } else {
+      DivideMagnitudes(exact.data(), x, static_cast<std::uint32_t>(n), power.data(),
+                       static_cast<std::uint32_t>(np));
+    }
+    quotient = (static_cast<Wide>(exact.size() > 1 ? exact[1] : 0) << 64) | exact[0];
+  }
+  headDigits = WriteWide(head, quotient);
+  return exponent + headDigits;
+}
+
 }  // namespace
 
 DivideByZeroError::DivideByZeroError() : std::domain_error("BigInteger division by zero") {}
@@ -512,6 +1091,14 @@ void BigInteger::ParseDecimal(std::string_view text) {
 
   const std::size_t chunkCount = (text.size() + kChunkDigits - 1) / kChunkDigits;
   if (chunkCount > std::numeric_limits<std::uint32_t>::max()) ThrowBadDigits(original);
+  if (text.size() > kShortParseDigits) {
+    if (!AllDigits(text)) ThrowBadDigits(original);
+    DecimalPowers powers;
+    const Limbs value = ParseDigits(text, powers);
+    Commit(value.data(), static_cast<std::uint32_t>(value.size()));
+    m_negative = negative && m_size > 0;
+    return;
+  }
   Limb* data = Prepare(static_cast<std::uint32_t>(chunkCount));
   std::uint32_t size = 0;
 
@@ -544,6 +1131,11 @@ std::string BigInteger::ToString() const {
     WriteLimb(text.data() + text.size(), value);
     return text;
   }
+  if (m_size > kShortPrintLimbs) {
+    std::string text(m_negative ? "-" : "");
+    AppendDecimal(data, m_size, text);
+    return text;
+  }
   Scratch chunks(ChunkCapacity(m_size));
   Limb leading = 0;
   const std::size_t count = ToChunks(data, m_size, chunks.Data(), leading);
@@ -562,6 +1154,11 @@ std::string BigInteger::ToString() const {
 
 std::size_t BigInteger::DecimalDigitCount() const {
   if (m_size <= 1) return CountDigits(m_size == 0 ? 0 : Data()[0]);
+  if (m_size > kInlineLimbs) {
+    char head[40];
+    std::size_t headDigits = 0;
+    return LongDigitCount(Data(), m_size, 3, head, headDigits);
+  }
   Scratch chunks(ChunkCapacity(m_size));
   Limb leading = 0;
   const std::size_t count = ToChunks(Data(), m_size, chunks.Data(), leading);
@@ -579,6 +1176,13 @@ std::size_t BigInteger::LeadingDigits(char* out, std::size_t count) const {
     total = CountDigits(value);
     available = total;
     WriteLimb(head + total, value);
+  } else if (m_size > kInlineLimbs) {
+    // A long number: its head and length from one division, not its whole text.
+    char digits[40];
+    std::size_t headDigits = 0;
+    total = LongDigitCount(Data(), m_size, std::max<std::size_t>(count, 1), digits, headDigits);
+    available = std::min(headDigits, sizeof(head));
+    std::memcpy(head, digits, available);
   } else {
     Scratch chunks(ChunkCapacity(m_size));
     Limb leading = 0;
@@ -753,7 +1357,7 @@ void BigInteger::AssignProduct(const BigInteger& lhs, const BigInteger& rhs) {
     const std::uint32_t size = na + nb;
     Limb spare[kInlineLimbs + 1];
     Limb* out = size == kInlineLimbs + 1 ? spare : Prepare(size);
-    MultiplyMagnitudes(out, longer.Data(), longer.m_size, shorter.Data(), shorter.m_size);
+    MultiplyAny(out, longer.Data(), longer.m_size, shorter.Data(), shorter.m_size);
     Commit(out, out[size - 1] == 0 ? size - 1 : size);
   }
   m_negative = m_size > 0 && lhs.m_negative != rhs.m_negative;
