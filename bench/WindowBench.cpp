@@ -64,6 +64,7 @@ class WindowGame {
     brikora::LaunchOptions options;
     options.seed = 99;
     options.dataDir = m_dir.String();
+    options.assetDir = BRIKORA_SOURCE_DIR "/assets";
     options.clockStart =
         *platform::DateTime::FromParts(2026, 5, 4, 9, 0, 0, 0, platform::DateTimeKind::Local);
     brikora::AddCoreServices(*m_scene, options);
