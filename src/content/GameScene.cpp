@@ -10,6 +10,7 @@
 #include "content/CostumeSetup.h"
 #include "content/FieldPrefabs.h"
 #include "content/GameSetup.h"
+#include "content/GiftSprites.h"
 #include "content/HudLayout.h"
 #include "content/MenuScreens.h"
 #include "content/ScreenSprites.h"
@@ -59,6 +60,7 @@
 #include "screens/CanvasManager.h"
 #include "screens/CostumeManager.h"
 #include "screens/HomeCanvas.h"
+#include "screens/GiftCanvas.h"
 #include "screens/IdleCanvas.h"
 #include "screens/InGameCanvas.h"
 #include "screens/MoreGamesCanvas.h"
@@ -230,12 +232,14 @@ void BuildGameScene(engine::Scene& scene) {
 
   // Built inactive and woken at once, so every reference is wired before the first Awake.
   RegisterScreenSprites(scene);
+  RegisterGiftSprites(scene);
   InGameCanvas& inGame = AddInGameCanvas(scene);
   IdleCanvas& idle = LoadIdleCanvas(scene);
   HomeCanvas& home = LoadHomeCanvas(scene);
   OptionsCanvas& options = LoadOptionsCanvas(scene);
   engine::ui::Toast& toast = engine::ui::Toast::Create(scene);
   MoreGamesCanvas& moreGames = LoadMoreGamesCanvas(scene);
+  GiftCanvas& gift = LoadGiftCanvas(scene);
   engine::GameObject& root = scene.CreateObject("GameManager");
   root.SetActive(false);
   auto& data = root.AddComponent<DataManager>(scene.Service<engine::PrefStore>());
@@ -255,6 +259,8 @@ void BuildGameScene(engine::Scene& scene) {
   canvases.MoreGamesCanvas = &moreGames;
   moreGames.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
   home.isMoreGamesDataReady = [&data] { return data.IsMoreGamesDataReady; };
+  canvases.GiftCanvas = &gift;
+  gift.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
   root.AddComponent<AndroidQuit>().toast = &toast;
   auto& economy = root.AddComponent<EconomyManager>();
   auto& admob = root.AddComponent<AdmobManager>();

@@ -41,6 +41,7 @@
 #include "platform/RewardedVideo.h"
 #include "platform/UrlOpener.h"
 #include "screens/CanvasManager.h"
+#include "screens/GiftCanvas.h"
 #include "screens/InGameCanvas.h"
 #include "screens/MoreGamesCanvas.h"
 #include "screens/VortanyGame.h"
@@ -150,6 +151,16 @@ nlohmann::json DecimalStrings(const std::vector<BigInteger>& values) {
 
 void ExpectArgs(const std::vector<std::string>& args, std::size_t count, std::string_view usage) {
   if (args.size() != count) throw ScriptDriver::CommandError{"usage: " + std::string(usage)};
+}
+
+GiftCanvas* FindGiftCanvas() {
+  if (GameManager::Current == nullptr || GameManager::Current->canvasManager == nullptr) return nullptr;
+  return dynamic_cast<GiftCanvas*>(GameManager::Current->canvasManager->GiftCanvas);
+}
+
+std::string UtcIsoText(const platform::DateTime& utc) {
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", utc.Year(), utc.Month(), utc.Day(), utc.Hour(),
+                     utc.Minute(), utc.Second());
 }
 
 }  // namespace
@@ -321,6 +332,11 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
     if (*slot == nullptr) throw CommandError{"the screen " + args[0] + " is not in this scene"};
     canvases->ShowCanvasWhenReady(args[0]);
   });
+  AddCommand("wait-time-query", [](const std::vector<std::string>& args) {
+    ExpectArgs(args, 0, "wait-time-query");
+    // Real time passes, no frame runs: the next frame sees the query's outcome.
+    if (GiftCanvas* gift = FindGiftCanvas()) gift->WaitForQuery();
+  });
   AddCommand("dump", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 0, "dump");
     Dump();
@@ -417,6 +433,7 @@ void ScriptDriver::Dump() {
     state["adPlaying"] = game->admobManager->isRewardedPlaying;
   }
   state["gems"] = game != nullptr && game->gemManager != nullptr ? game->gemManager->GemCount() : 0;
+  AddGiftState(state);
   state["timeScale"] = m_scene.GetTime().TimeScale();
   state["play"] = game != nullptr && game->play;
   nlohmann::json sounds = nlohmann::json::array();
@@ -464,6 +481,29 @@ void ScriptDriver::AddMoreGamesState(nlohmann::json& state) const {
   }
   moreGames["entries"] = std::move(entries);
   state["moreGames"] = std::move(moreGames);
+}
+
+void ScriptDriver::AddGiftState(nlohmann::json& state) const {
+  const GiftCanvas* gift = FindGiftCanvas();
+  if (gift == nullptr) return;
+  nlohmann::json entry;
+  // Read without the screen's accessors, which would store a first date.
+  if (gift->IsQueryRunning()) {
+    entry["state"] = GiftCanvas::kWaiting;
+  } else if (gift->stateFlag == GiftCanvas::kWaiting) {
+    entry["state"] = nullptr;  // never shown
+  } else {
+    entry["state"] = gift->stateFlag;
+  }
+  entry["showing"] = gift->IsShowing();
+  entry["given"] = gift->givenGiftCount();
+  entry["pending"] = gift->pendingGiftIndex();
+  const auto next = gift->PeekNextGiftDate();
+  entry["next"] = next ? nlohmann::json(UtcIsoText(*next)) : nlohmann::json(nullptr);
+  // What the home screen's shine would say, by the device clock.
+  const auto* clock = m_scene.FindService<platform::Clock>();
+  entry["ready"] = next.has_value() && clock != nullptr && *next < clock->UtcNow();
+  state["gift"] = std::move(entry);
 }
 
 void ScriptDriver::AddFieldState(nlohmann::json& state) const {

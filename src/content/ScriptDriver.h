@@ -45,6 +45,7 @@ class ScriptDriver {
   void Dump();
   void AddFieldState(nlohmann::json& state) const;
   void AddMoreGamesState(nlohmann::json& state) const;
+  void AddGiftState(nlohmann::json& state) const;
   engine::ScriptedInputSource& ScriptedInput() const;
   // A touch at a pixel of the view, y from the top, beginning at the next frame.
   void Tap(glm::vec2 topDownPixel);

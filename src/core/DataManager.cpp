@@ -128,6 +128,10 @@ void DataManager::SetDate(std::string_view key, const platform::DateTime& value,
   SetString(key, FormatGeneralDate(value), instantly);
 }
 
+void DataManager::SetInts(std::initializer_list<engine::PrefStore::IntWrite> writes) {
+  m_store.SetInts(std::span<const engine::PrefStore::IntWrite>(writes.begin(), writes.size()));
+}
+
 std::int32_t DataManager::GetInt(std::string_view key, std::int32_t defaultValue) const {
   if (key.empty()) return defaultValue;
   return m_store.GetInt(key).value_or(defaultValue);

@@ -1,19 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/VortanyGameData.h"
 #include "engine/net/HttpClient.h"
+#include "engine/prefs/PrefStore.h"
 #include "engine/scene/Component.h"
 #include "engine/time/Routine.h"
 #include "platform/DateTime.h"
-
-namespace engine {
-class PrefStore;
-}
 
 namespace brikora {
 
@@ -37,6 +35,8 @@ class DataManager : public engine::Component {
   void SetString(std::string_view key, std::string_view value, bool instantly = false);
   void SetBool(std::string_view key, bool value, bool instantly = false);
   void SetDate(std::string_view key, const platform::DateTime& value, bool instantly = false);
+  // Writes the ints together: the store holds all of them or, after a failure, none.
+  void SetInts(std::initializer_list<engine::PrefStore::IntWrite> writes);
 
   // Each gives the default when the key is empty, missing or holds another kind of value.
   std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = -1) const;

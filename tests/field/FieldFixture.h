@@ -52,6 +52,7 @@ class RecordingPrefStore final : public engine::PrefStore {
 
   void SetInt(std::string_view key, std::int32_t value) override { m_shared->values.SetInt(key, value); }
   void SetFloat(std::string_view key, float value) override { m_shared->values.SetFloat(key, value); }
+  void SetInts(std::span<const IntWrite> writes) override { m_shared->values.SetInts(writes); }
   void SetString(std::string_view key, std::string_view value) override {
     m_shared->writes.emplace_back(std::string(key), std::string(value));
     m_shared->values.SetString(key, value);

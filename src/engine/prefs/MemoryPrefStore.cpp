@@ -20,6 +20,9 @@ void MemoryPrefStore::Set(std::string_view key, Value value) {
 }
 
 void MemoryPrefStore::SetInt(std::string_view key, std::int32_t value) { Set(key, value); }
+void MemoryPrefStore::SetInts(std::span<const IntWrite> writes) {
+  for (const IntWrite& write : writes) Set(write.key, write.value);
+}
 void MemoryPrefStore::SetFloat(std::string_view key, float value) { Set(key, value); }
 void MemoryPrefStore::SetString(std::string_view key, std::string_view value) {
   Set(key, std::string(value));

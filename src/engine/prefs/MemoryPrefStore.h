@@ -16,6 +16,7 @@ class MemoryPrefStore final : public PrefStore {
   void SetInt(std::string_view key, std::int32_t value) override;
   void SetFloat(std::string_view key, float value) override;
   void SetString(std::string_view key, std::string_view value) override;
+  void SetInts(std::span<const IntWrite> writes) override;
   std::optional<std::int32_t> GetInt(std::string_view key) const override;
   std::optional<float> GetFloat(std::string_view key) const override;
   std::optional<std::string> GetString(std::string_view key) const override;

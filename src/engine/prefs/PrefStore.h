@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,14 @@ class PrefStore {
   virtual void SetInt(std::string_view key, std::int32_t value) = 0;
   virtual void SetFloat(std::string_view key, float value) = 0;
   virtual void SetString(std::string_view key, std::string_view value) = 0;
+
+  struct IntWrite {
+    std::string_view key;
+    std::int32_t value = 0;
+  };
+  // Sets every key in one durable step: whatever happens, the store afterwards holds all of
+  // these values or none of them.
+  virtual void SetInts(std::span<const IntWrite> writes) = 0;
 
   // Absent when the key is missing or holds a value of another kind.
   virtual std::optional<std::int32_t> GetInt(std::string_view key) const = 0;

@@ -250,6 +250,29 @@ void SqlitePrefStore::SetString(std::string_view key, std::string_view value) {
   Write(m_upsert.get(), key);
 }
 
+bool SqlitePrefStore::Execute(const char* sql, std::string_view what) {
+  if (sqlite3_exec(m_db.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  LogFailure(what, "several keys");
+  return false;
+}
+
+void SqlitePrefStore::SetInts(std::span<const IntWrite> writes) {
+  if (!Execute("BEGIN IMMEDIATE", "starting a write of")) return;
+  for (const IntWrite& write : writes) {
+    StatementReset reset(m_upsert.get());
+    const bool bound = BindUpsert(write.key, kKindInt);  // logs its own failure
+    if (!bound || sqlite3_bind_int(m_upsert.get(), 3, write.value) != SQLITE_OK ||
+        sqlite3_step(m_upsert.get()) != SQLITE_DONE) {
+      if (bound) LogFailure("writing", write.key);
+      sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+      return;
+    }
+  }
+  if (!Execute("COMMIT", "committing a write of")) {
+    sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+}
+
 bool SqlitePrefStore::Select(std::string_view key, int kind) const {
   if (BindText(m_select.get(), 1, key) != SQLITE_OK) {
     LogFailure("reading", key);

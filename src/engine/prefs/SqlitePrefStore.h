@@ -33,6 +33,8 @@ class SqlitePrefStore final : public PrefStore {
   void SetInt(std::string_view key, std::int32_t value) override;
   void SetFloat(std::string_view key, float value) override;
   void SetString(std::string_view key, std::string_view value) override;
+  // One transaction: a failure on any key rolls all of them back (logged).
+  void SetInts(std::span<const IntWrite> writes) override;
   std::optional<std::int32_t> GetInt(std::string_view key) const override;
   std::optional<float> GetFloat(std::string_view key) const override;
   std::optional<std::string> GetString(std::string_view key) const override;
@@ -65,6 +67,8 @@ class SqlitePrefStore final : public PrefStore {
   // Steps the bound select; true when it stands on a row whose kind is `kind` (any kind if < 0).
   bool Select(std::string_view key, int kind) const;
   void LogFailure(std::string_view what, std::string_view key) const;
+  // Runs a statement without results; false (logged) when it fails.
+  bool Execute(const char* sql, std::string_view what);
 
   std::filesystem::path m_path;
   Log& m_log;

@@ -129,3 +129,37 @@ TEST(PrefStoreCrashTest, EveryReportedWriteSurvivesSigkill) {
 }
 
 }  // namespace
+
+namespace {
+
+// A write of several keys is one step: a kill at any moment leaves all of them or none.
+TEST(PrefStoreCrashTest, AWriteOfSeveralKeysSurvivesSigkillWhole) {
+  testing_support::TempDir dir;
+  const auto path = dir / "prefs.db";
+  std::mt19937 random(20260504);
+  std::uniform_int_distribution<int> waitMicros(0, 60'000);
+  for (int round = 0; round < 8; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      engine::Log log(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = false});
+      auto store = engine::SqlitePrefStore::Open(path, log);
+      if (!store) ::_exit(2);
+      for (std::int32_t i = store->GetInt("paid").value_or(0) + 1;; ++i) {
+        const engine::PrefStore::IntWrite writes[] = {{"paid", i}, {"pending", -i}};
+        store->SetInts(writes);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(waitMicros(random)));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    engine::Log log(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = true});
+    auto store = engine::SqlitePrefStore::Open(path, log);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("paid").value_or(0), -store->GetInt("pending").value_or(0)) << "round " << round;
+  }
+}
+
+}  // namespace

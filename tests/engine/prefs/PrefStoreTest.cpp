@@ -127,6 +127,17 @@ TYPED_TEST(PrefStoreTest, TenMegabyteValue) {
   EXPECT_EQ(this->backend.Reopened().GetString("big"), big);
 }
 
+TYPED_TEST(PrefStoreTest, SetIntsWritesEveryKey) {
+  engine::PrefStore& store = this->backend.Store();
+  store.SetString("paid", "text");
+  const engine::PrefStore::IntWrite writes[] = {{"paid", 275}, {"pending", -1}};
+  store.SetInts(writes);
+  engine::PrefStore& again = this->backend.Reopened();
+  EXPECT_EQ(again.GetInt("paid"), 275);
+  EXPECT_EQ(again.GetInt("pending"), -1);
+  EXPECT_FALSE(again.GetString("paid").has_value()) << "another kind is replaced";
+}
+
 TYPED_TEST(PrefStoreTest, DeleteKeyAndDeleteAll) {
   engine::PrefStore& store = this->backend.Store();
   store.SetInt("a", 1);
