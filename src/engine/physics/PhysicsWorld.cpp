@@ -360,7 +360,15 @@ void PhysicsWorld::ApplyMass(Rigidbody& body) {
   body.m_body->ResetMassData();
   b2MassData mass;
   body.m_body->GetMassData(&mass);
-  if (!(mass.mass > 0.0F)) return;
+  if (!(mass.mass > 0.0F)) {
+    // Box2D leaves a body without shapes massless, and a massless body ignores every force and
+    // gravity: give it the mass it was set to, turning only if something turns it.
+    mass.mass = body.m_mass;
+    mass.center = b2Vec2_zero;
+    mass.I = 0.0F;
+    body.m_body->SetMassData(&mass);
+    return;
+  }
   const float ratio = body.m_mass / mass.mass;
   mass.mass = body.m_mass;
   mass.I *= ratio;

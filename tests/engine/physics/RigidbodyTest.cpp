@@ -92,6 +92,16 @@ TEST_F(RigidbodyTest, GravityDragAndBodyTypes) {
   EXPECT_EQ(fixed.Velocity(), glm::vec3(0.0F));
 }
 
+TEST_F(RigidbodyTest, ABodyWithoutCollidersMovesWithTheMassItWasGiven) {
+  world->SetGravity({0.0F, -9.81F});
+  auto& body = scene->CreateObject("shapeless").AddComponent<engine::Rigidbody>();
+  body.SetMass(0.5F);
+  body.AddForce({1.0F, 0.0F, 0.0F}, ForceMode::Impulse);
+  Steps(1);
+  EXPECT_NEAR(body.Velocity().x, 2.0F, 1e-4F) << "an impulse of 1 on half a kilogram";
+  EXPECT_NEAR(body.Velocity().y, -9.81F * 0.02F, 1e-4F) << "and gravity pulls it";
+}
+
 TEST_F(RigidbodyTest, KinematicBodyPushesWhatIsInItsWay) {
   auto& paddle = scene->CreateObject("paddle");
   paddle.SetTag("Stone");
