@@ -290,6 +290,7 @@ void BuildGameScene(engine::Scene& scene) {
     rate.RateButtonPressed();
   };
   home.openRatePage = inGame.openRatePage;
+  home.isGiftReady = [&gift] { return gift.isGiftReady(); };
   inGame.refreshNotifications = [&notifications] { notifications.RefreshSchedule(); };
   walls.onScoreReported = [&stats](int level) { stats.ReportScore(level, LeaderBoardType::Endless); };
   inGame.showLeaderBoards = [&stats] { stats.ShowLeaderBoards(); };
