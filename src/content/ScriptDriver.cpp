@@ -370,7 +370,11 @@ void ScriptDriver::WaitNetwork(double seconds) {
       std::chrono::duration<double>(engine::kHeadlessFrameSeconds));
   const auto end =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  while (http != nullptr && http->ActiveCount() > 0 && !m_paused && !m_quit && Clock::now() < end) {
+  const GiftCanvas* gift = FindGiftCanvas();
+  auto inFlight = [http, gift] {
+    return (http != nullptr && http->ActiveCount() > 0) || (gift != nullptr && gift->IsQueryRunning());
+  };
+  while (inFlight() && !m_paused && !m_quit && Clock::now() < end) {
     const auto next = Clock::now() + frame;
     if (!engine::StepFrame(m_scene, engine::kHeadlessFrameSeconds)) m_quit = true;
     std::this_thread::sleep_until(next);

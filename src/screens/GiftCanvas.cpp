@@ -37,8 +37,6 @@ namespace brikora {
 namespace {
 
 constexpr float kDegrees = std::numbers::pi_v<float> / 180.0F;
-constexpr int kLid = 0;
-constexpr int kLowerHalf = 1;
 // Offsets from each half's position to the seat of its blast (metres), as the box was tuned.
 constexpr glm::vec3 kLidBlastOffset{0.6F, -1.0F, 0.1F};
 constexpr glm::vec3 kLowerBlastOffset{0.1F, -1.0F, 0.1F};
@@ -393,8 +391,9 @@ void GiftCanvas::FixedUpdate() {
   const float fraction = std::clamp(step * kBobFraction, 0.0F, 1.0F);
   currentMovement += (moveRange * static_cast<float>(direction) - currentMovement) * fraction;
   if (std::abs(currentMovement) >= moveRange * 0.5F) direction = -direction;
-  if (giftsRb != nullptr)
+  if (giftsRb != nullptr) {
     giftsRb->SetAnchoredPosition({0.0F, currentMovement * kGiftsBobScale + kGiftsBobOffset});
+  }
 
   const auto* physics = GetScene().FindService<engine::PhysicsWorld>();
   const bool ownFall = physics == nullptr || glm::length(physics->Gravity()) < 1.0e-3F;
@@ -428,8 +427,9 @@ void GiftCanvas::BurstOpen() {
     object.SetActive(false);
     if (auto* rect = engine::ui::RectTransform::Of(object)) rect->SetLocalScale(glm::vec2(0.0F));
   }
-  if (giftCollectParticle != nullptr && !giftCollectParticle->IsPlaying())
+  if (giftCollectParticle != nullptr && !giftCollectParticle->IsPlaying()) {
     PlayEffect(giftCollectParticle, true);
+  }
   PlayEffect(konfetiParticle, true);
   StartCoroutine(AnimationDelay(kRevealDelay), "AnimationDelay");
   PlaySound("buy", 0.25F);

@@ -39,6 +39,7 @@ class Session {
     options.headless = true;
     options.seed = 77;
     options.dataDir = dataDir;
+    options.assetDir = BRIKORA_SOURCE_DIR "/assets";
     options.clockStart =
         *platform::DateTime::FromParts(2026, 5, 4, 9, 0, 0, 0, platform::DateTimeKind::Local);
     brikora::AddCoreServices(*m_scene, options);
@@ -121,14 +122,15 @@ TEST(GiftScenarioTest, ANewPlayersFirstGiftAfter15SecondsPays200GemsAndTheNextIs
   const auto dumps = session.Run(std::string("advance 0.5\ndump\nnettime sync\n") + kShowGift + "dump\n" +
                                  kClose + "advance 13\n" + TakeGift() + "dump\n");
   ASSERT_EQ(dumps.size(), 7U);
-  EXPECT_EQ(dumps[0]["gift"]["next"], nullptr) << "nothing stored before the first look";
+  ASSERT_NE(dumps[0]["gift"]["next"], nullptr) << "the home screen's first look stored the time";
   EXPECT_EQ(dumps[0]["gift"]["state"], nullptr);
   EXPECT_EQ(dumps[0]["gift"]["pending"], -1);
+  EXPECT_FALSE(dumps[0]["gift"]["ready"]);
 
   const json& early = dumps[1]["gift"];
-  EXPECT_EQ(early["state"], 3) << "the first look stores the time; 15 s are still to go";
+  EXPECT_EQ(early["state"], 3) << "15 s are still to go";
   EXPECT_EQ(early["given"], 0);
-  ASSERT_NE(early["next"], nullptr);
+  EXPECT_EQ(early["next"], dumps[0]["gift"]["next"]);
   const platform::DateTime firstDue = ParseUtc(early["next"]);
 
   const json& due = dumps[2]["gift"];
@@ -145,10 +147,10 @@ TEST(GiftScenarioTest, ANewPlayersFirstGiftAfter15SecondsPays200GemsAndTheNextIs
   EXPECT_EQ(paid["gems"], 200);
   EXPECT_EQ(paid["gift"]["pending"], -1);
   EXPECT_EQ(paid["gift"]["given"], 1);
-  // The first look was 0.5 s in; the reveal 1 s after the burst, about 17.3 s in; the next gift
-  // is due 5 min after the reveal.
+  // The first look was in the first frame; the reveal 1 s after the burst, about 17.3 s in; the
+  // next gift is due 5 min after the reveal.
   const double wait = (ParseUtc(paid["gift"]["next"]) - firstDue).TotalSeconds();
-  EXPECT_NEAR(wait, 300.0 + 17.3 - 15.5, 1.5) << paid["gift"]["next"];
+  EXPECT_NEAR(wait, 300.0 + 17.3 - 15.0, 1.5) << paid["gift"]["next"];
   EXPECT_FALSE(dumps[6]["gift"]["showing"]) << "the second tap closed the screen";
 }
 
@@ -179,23 +181,27 @@ TEST(GiftScenarioTest, WithoutNetworkTimeTheScreenSaysSoAndStoresNothing) {
   FakeTimeServer server;
   server.SetAnswer(Answer::Silent);
   Session session(server);
-  const auto dumps =
-      session.Run(std::string("advance 0.5\nnettime sync\nshow GiftCanvas\nadvance 0.5\ndump\n") +
+  auto dumps =
+      session.Run(std::string("advance 0.5\ndump\nnettime sync\nshow GiftCanvas\nadvance 0.5\ndump\n") +
                   "wait-time-query\nadvance 0.02\ndump\n" + kTap + "dump\nadvance 1.2\ndump\n");
-  ASSERT_EQ(dumps.size(), 4U);
+  ASSERT_EQ(dumps.size(), 5U);
+  const json stored = dumps.front()["gift"]["next"];
+  ASSERT_NE(stored, nullptr);
+  dumps.erase(dumps.begin());
   EXPECT_EQ(dumps[0]["gift"]["state"], -1) << "frames run on while the query waits";
   const json& unavailable = dumps[1]["gift"];
   EXPECT_EQ(unavailable["state"], 4);
   EXPECT_EQ(unavailable["given"], 0);
   EXPECT_EQ(unavailable["pending"], -1);
-  EXPECT_EQ(unavailable["next"], nullptr) << "lastGivenGiftDate was not written";
+  EXPECT_EQ(unavailable["next"], stored) << "lastGivenGiftDate was not written";
   bool logged = false;
-  for (const auto& line : dumps[1]["log"])
+  for (const auto& line : dumps[1]["log"]) {
     logged = logged || line.get<std::string>().starts_with("Network time failed");
+  }
   EXPECT_TRUE(logged) << dumps[1]["log"];
   EXPECT_TRUE(dumps[2]["gift"]["showing"]) << "a tap leaves a closing screen for a second";
   EXPECT_FALSE(dumps[3]["gift"]["showing"]) << "a tap after half a second closes it";
-  EXPECT_EQ(dumps[3]["gift"]["next"], nullptr);
+  EXPECT_EQ(dumps[3]["gift"]["next"], stored);
 }
 
 TEST(GiftScenarioTest, TapsTooEarlyOrWhileTheBoxBurstsAreIgnored) {
@@ -262,6 +268,23 @@ TEST(GiftScenarioTest, MovingTheDeviceClockForwardDoesNotMakeAGiftDue) {
   EXPECT_EQ(after["state"], 3) << "network time decides";
   EXPECT_EQ(after["given"], 1);
   EXPECT_TRUE(after["ready"]) << "the home screen's shine goes by the device clock and may disagree";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GiftScenarioTest, TheHomeScreensGiftButtonOpensTheGiftScreen) {
+  FakeTimeServer server;
+  Session session(server);
+  const auto dumps = session.Run(
+      "advance 1.5\nnettime sync\nclick HomeCanvas/Buttons/GiftButton\nadvance 0.05\nwait-time-query\n"
+      "advance 0.05\ndump\n");
+  ASSERT_EQ(dumps.size(), 1U);
+  EXPECT_TRUE(dumps[0]["gift"]["showing"]);
+  EXPECT_EQ(dumps[0]["gift"]["state"], 3);
+  const auto& screens = dumps[0]["screens"];
+  EXPECT_NE(std::find(screens.begin(), screens.end(), "GiftCanvas"), screens.end()) << screens;
 }
 
 }  // namespace

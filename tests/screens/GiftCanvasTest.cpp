@@ -1,5 +1,6 @@
 #include "screens/GiftCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -12,18 +13,19 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "screens/CanvasManager.h"
 #include "screens/FadeControl.h"
+#include "screens/HomeCanvas.h"
 #include "support/FakeTimeServer.h"
 #include "support/GameSceneFixture.h"
 
 namespace {
 
 using brikora::GiftCanvas;
-using platform::DateTime;
 using platform::TimeSpan;
 using testing_support::FakeTimeServer;
 using Answer = FakeTimeServer::Answer;
@@ -127,6 +129,8 @@ TEST_F(GiftCanvasTest, WhileTheTimeQueryRunsTheScreenWaitsAndPromisesNothing) {
 TEST_F(GiftCanvasTest, EveryFaultOfTheTimeServerShowsTheNoticeAndStoresNothing) {
   gift->networkTimeBudget = std::chrono::milliseconds(300);
   server.SetLateBy(std::chrono::milliseconds(600));
+  const std::string firstDate = data->GetString(GiftCanvas::kLastGivenGiftDateKey);
+  ASSERT_FALSE(firstDate.empty()) << "the home screen's first look stored it";
   for (const Answer answer :
        {Answer::Late, Answer::Short, Answer::Garbage, Answer::WrongOriginate, Answer::Silent}) {
     server.SetAnswer(answer);
@@ -136,7 +140,7 @@ TEST_F(GiftCanvasTest, EveryFaultOfTheTimeServerShowsTheNoticeAndStoresNothing) 
     EXPECT_TRUE(Active(gift->continueText));
     EXPECT_TRUE(Active(gift->notAvailableImage));
     EXPECT_FALSE(Active(gift->nextGiftTimeText));
-    EXPECT_FALSE(data->HasKey(GiftCanvas::kLastGivenGiftDateKey)) << static_cast<int>(answer);
+    EXPECT_EQ(data->GetString(GiftCanvas::kLastGivenGiftDateKey), firstDate) << static_cast<int>(answer);
     EXPECT_FALSE(data->HasKey(GiftCanvas::kGivenGiftCountKey));
     Advance(0.6);
     Tap();
@@ -146,6 +150,7 @@ TEST_F(GiftCanvasTest, EveryFaultOfTheTimeServerShowsTheNoticeAndStoresNothing) 
 }
 
 TEST_F(GiftCanvasTest, ATimeAfter2036IsTakenAsSuch) {
+  data->DeleteKey(GiftCanvas::kLastGivenGiftDateKey);
   clock->Set(FakeTimeServer::Utc(2040, 6, 1, 12, 0, 0));
   ShowAndDecide();
   EXPECT_EQ(gift->stateFlag, GiftCanvas::kNoGiftDue) << "read as 1904 it would be no network time";
@@ -214,6 +219,7 @@ TEST_F(GiftCanvasTest, TheBoxBobsSpinsAndBurstsApartUnderPhysics) {
 }
 
 TEST_F(GiftCanvasTest, IsGiftReadyGoesByTheDeviceClockAndStoresTheFirstDate) {
+  data->DeleteKey(GiftCanvas::kLastGivenGiftDateKey);
   EXPECT_FALSE(data->HasKey(GiftCanvas::kLastGivenGiftDateKey));
   EXPECT_FALSE(gift->isGiftReady());
   EXPECT_TRUE(data->HasKey(GiftCanvas::kLastGivenGiftDateKey)) << "the first look stores the time";
@@ -221,6 +227,21 @@ TEST_F(GiftCanvasTest, IsGiftReadyGoesByTheDeviceClockAndStoresTheFirstDate) {
   EXPECT_FALSE(gift->isGiftReady());
   Advance(1.5);
   EXPECT_TRUE(gift->isGiftReady());
+}
+
+TEST_F(GiftCanvasTest, TheHomeScreensGiftButtonShinesOnceAGiftIsDueByTheDeviceClock) {
+  auto* home = dynamic_cast<brikora::HomeCanvas*>(game->canvasManager->HomeCanvas);
+  ASSERT_NE(home, nullptr);
+  ASSERT_NE(home->giftButton, nullptr);
+  auto shining = [home] {
+    return std::find(home->ShiningButtons.begin(), home->ShiningButtons.end(), home->giftButton) !=
+           home->ShiningButtons.end();
+  };
+  EXPECT_TRUE(home->giftButton->GetGameObject().ActiveInHierarchy()) << "the scene has the gift screen";
+  EXPECT_FALSE(shining()) << "a new player's first gift is 15 s away";
+  clock->AdvanceSeconds(20);
+  home->Show();
+  EXPECT_TRUE(shining());
 }
 
 TEST_F(GiftCanvasTest, StoredValuesOutOfRangeAreHandledSafely) {

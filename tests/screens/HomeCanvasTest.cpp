@@ -77,8 +77,9 @@ TEST_F(HomeCanvasTest, TheGameOpensOnTheHomeScreenOverTheField) {
   EXPECT_TRUE(game->canvasManager->InGameCanvas->IsShowing()) << "the field and its HUD stand beneath it";
   EXPECT_EQ(Bricks().size(), 10U);
   EXPECT_EQ(TextAt(*scene, "HomeCanvas/HighScoreText"), "") << "no best score for a new player";
+  EXPECT_TRUE(FindPath(*scene, "HomeCanvas/Buttons/GiftButton")->ActiveSelf())
+      << "the scene has the gift screen";
   // Screens the scene does not have: their buttons are hidden rather than dead.
-  EXPECT_FALSE(FindPath(*scene, "HomeCanvas/Buttons/GiftButton")->ActiveSelf());
   EXPECT_FALSE(FindPath(*scene, "HomeCanvas/Buttons/ShopButton")->ActiveSelf());
   EXPECT_FALSE(FindPath(*scene, "HomeCanvas/Buttons/MoreGames")->ActiveSelf());
   EXPECT_FALSE(FindPath(*scene, "InGameCanvas/TopBar/PauseButton")->ActiveSelf())
