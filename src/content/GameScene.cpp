@@ -216,9 +216,13 @@ void AddEngineServices(engine::Scene& scene, const LaunchOptions& options, engin
                               std::make_unique<platform::DesktopUrlOpener>(log, settings.storeWebUrl))
                         : scene.AddService<platform::UrlOpener>(
                               std::make_unique<platform::RecordingUrlOpener>(log, settings.storeWebUrl));
-  scene.AddService<platform::RatingDialog>(std::make_unique<platform::DesktopRatingDialog>(log, opener));
+  scene.AddService<platform::RatingDialog>(std::make_unique<platform::DesktopRatingDialog>(scene, opener));
+  platform::DesktopGameServices::Options boards;
+  boards.store = scene.FindService<engine::PrefStore>();
+  boards.scene = &scene;
+  boards.titles = {"Endless", "Levels"};
   scene.AddService<platform::GameServices>(std::make_unique<platform::DesktopGameServices>(
-      log, std::vector<std::string>{settings.endlessLeaderboardId, settings.levelsLeaderboardId}));
+      log, std::vector<std::string>{settings.endlessLeaderboardId, settings.levelsLeaderboardId}, boards));
   scene.AddService<platform::LocalNotifications>(std::make_unique<platform::DesktopLocalNotifications>(log));
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/HoldToRepeat.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Slider.h"
@@ -120,6 +121,8 @@ InGameCanvas& AddInGameCanvas(engine::Scene& scene) {
       if (engine::GameObject* buy = row->FindChild("BuyButton")) {
         if (auto* button = buy->GetComponent<engine::ui::Button>()) {
           button->OnClick().AddListener([&hud, item] { hud.BallsUpgradeButton_Click(item); });
+          // Raising an item many levels is a hold, not dozens of taps.
+          buy->AddComponent<engine::ui::HoldToRepeat>();
         }
       }
     }

@@ -33,6 +33,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "field/HitBall.h"
 #include "field/HitBallManager.h"
 #include "field/Wall.h"
@@ -252,14 +253,25 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
   });
   AddCommand("click", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 1, "click NAME | click NAME/CHILD/...");
-    const std::string& path = args[0];
-    const std::size_t slash = path.find('/');
-    engine::GameObject* object = m_scene.Find(path.substr(0, slash));
-    if (object != nullptr && slash != std::string::npos) object = object->FindChild(path.substr(slash + 1));
-    if (object == nullptr || !object->ActiveInHierarchy()) throw CommandError{"no active object " + path};
-    auto* button = object->GetComponent<engine::ui::Button>();
-    if (button == nullptr) throw CommandError{path + " is not a button"};
-    if (!button->Click()) throw CommandError{"the button " + path + " is not interactable"};
+    if (!FindButton(args[0]).Click()) throw CommandError{"the button " + args[0] + " is not interactable"};
+  });
+  AddCommand("hold", [this](const std::vector<std::string>& args) {
+    ExpectArgs(args, 2, "hold NAME[/CHILD...] SECONDS");
+    const double seconds = ParseNumber(args[1], "SECONDS");
+    if (seconds <= 0) throw CommandError{"SECONDS must be positive"};
+    Hold(args[0], seconds);
+  });
+  AddCommand("wheel", [this](const std::vector<std::string>& args) {
+    ExpectArgs(args, 3, "wheel X Y DY");
+    const glm::vec2 at{static_cast<float>(ParseNumber(args[0], "X")),
+                       static_cast<float>(ParseNumber(args[1], "Y"))};
+    const auto notches = static_cast<float>(ParseNumber(args[2], "DY"));
+    engine::ScriptedInputSource& source = ScriptedInput();
+    const glm::vec2 size = source.ScreenSize();
+    if (at.x < 0 || at.y < 0 || at.x > size.x || at.y > size.y) {
+      throw CommandError{"the point is off the screen"};
+    }
+    source.Scroll(at.x, at.y, notches);
   });
   AddCommand("collect", [](const std::vector<std::string>& args) {
     ExpectArgs(args, 0, "collect");
@@ -276,6 +288,8 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
       EconomyManager& economy = Economy();
       economy.EcoPack().BankMoney = economy.EcoPack().BankMoney + ParseAmount(args[1]);
       economy.StoreEcoPack();
+      // The buy buttons follow the bank, as after a collect.
+      if (economy.onBallsPanelChanged) economy.onBallsPanelChanged();
     } else if (args[0] == "gems") {
       GemManager* gems = GameManager::Current != nullptr ? GameManager::Current->gemManager : nullptr;
       if (gems == nullptr) throw CommandError{"the scene has no gem wallet"};
@@ -406,6 +420,35 @@ void ScriptDriver::Tap(glm::vec2 topDownPixel) {
     throw CommandError{"the point is off the screen"};
   }
   source.Tap(topDownPixel.x, topDownPixel.y);
+}
+
+engine::ui::Button& ScriptDriver::FindButton(const std::string& path) const {
+  const std::size_t slash = path.find('/');
+  engine::GameObject* object = m_scene.Find(path.substr(0, slash));
+  if (object != nullptr && slash != std::string::npos) object = object->FindChild(path.substr(slash + 1));
+  if (object == nullptr || !object->ActiveInHierarchy()) throw CommandError{"no active object " + path};
+  auto* button = object->GetComponent<engine::ui::Button>();
+  if (button == nullptr) throw CommandError{path + " is not a button"};
+  return *button;
+}
+
+void ScriptDriver::Hold(const std::string& path, double seconds) {
+  engine::ui::Button& button = FindButton(path);
+  if (!button.IsInteractable()) throw CommandError{"the button " + path + " is not interactable"};
+  auto* ui = m_scene.FindService<engine::ui::UiSystem>();
+  const auto* rect = engine::ui::RectTransform::Of(button.GetGameObject());
+  if (ui == nullptr || rect == nullptr) throw CommandError{"the scene has no UI to hold " + path + " in"};
+  ui->UpdateLayout();
+  const glm::vec2 centre = rect->ScreenRect().Center();
+  // A finger goes where the player's would: whatever lies on top takes it.
+  if (ui->PressTargetAt(centre) != &button) throw CommandError{"something covers " + path};
+  engine::ScriptedInputSource& source = ScriptedInput();
+  const glm::vec2 topDown{centre.x, source.ScreenSize().y - centre.y};
+  source.TouchBegin(kHoldFingerId, topDown);
+  // The lift lands in the last frame of the hold.
+  Advance(std::max(seconds - engine::kHeadlessFrameSeconds, 0.0));
+  source.TouchEnd(kHoldFingerId, topDown);
+  Advance(engine::kHeadlessFrameSeconds);
 }
 
 void ScriptDriver::TapObject(const std::string& name) {

@@ -14,6 +14,9 @@ namespace engine {
 class Scene;
 class ScriptedInputSource;
 }  // namespace engine
+namespace engine::ui {
+class Button;
+}
 
 namespace brikora {
 
@@ -50,6 +53,11 @@ class ScriptDriver {
   // A touch at a pixel of the view, y from the top, beginning at the next frame.
   void Tap(glm::vec2 topDownPixel);
   void TapObject(const std::string& name);
+  // The button at NAME or NAME/CHILD/..., active; throws CommandError otherwise.
+  engine::ui::Button& FindButton(const std::string& path) const;
+  // A finger down on the button's centre for `seconds` of frames, lifted in the last one.
+  void Hold(const std::string& path, double seconds);
+  static constexpr int kHoldFingerId = 2000;
   void SendPause(bool paused);
   void Quit();
 

@@ -2,15 +2,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 class Log;
-}
+class Scene;
+}  // namespace engine
 
 namespace platform {
 
+class DesktopPanel;
 class UrlOpener;
 
 // What the native rate dialog reports when it goes away. The numbering is the native plug-in's.
@@ -54,19 +57,35 @@ class RatingDialog {
   virtual bool Dismiss() { return false; }
 };
 
-// A desktop has neither a native dialog nor a store app. Each prompt is a log line with its
-// texts and is answered at once with REMIND, the answer of a player who has not decided yet: the
-// prompt comes back a few starts later instead of being settled for good either way. A store link
-// goes to the opener, which shows the store's web page.
+// A desktop has no native dialog: the prompt is a dialog of the game's own UI over every screen
+// ("RateDialog", with the title, the message and the buttons "RateAppButton", "LaterButton" and
+// "NoThanksButton" carrying the request's texts), and its answer is the player's click. "Rate
+// app" opens the store link through the opener first. Dismiss (the back key) answers CLOSED.
+// A store link goes to the opener, which shows the store's web page.
 class DesktopRatingDialog final : public RatingDialog {
  public:
-  DesktopRatingDialog(engine::Log& log, UrlOpener& opener) : m_log(log), m_opener(opener) {}
+  static constexpr const char* kObjectName = "RateDialog";
+
+  DesktopRatingDialog(engine::Scene& scene, UrlOpener& opener);
+  ~DesktopRatingDialog() override;
+  DesktopRatingDialog(const DesktopRatingDialog&) = delete;
+  DesktopRatingDialog& operator=(const DesktopRatingDialog&) = delete;
+
+  // A prompt asked for while one is open replaces its texts; the first one's handler is dropped.
   void Show(const RateDialogRequest& request, CloseHandler onClose) override;
   void OpenStoreLink(const std::string& link) override;
+  bool IsOpen() const override;
+  bool Dismiss() override;
 
  private:
+  void Answer(RateDialogResult result);
+
   engine::Log& m_log;
   UrlOpener& m_opener;
+  std::unique_ptr<DesktopPanel> m_panel;
+  bool m_wired = false;
+  CloseHandler m_onClose;
+  std::string m_storeLink;
 };
 
 // Records what was shown and opened; a shown dialog stays open until the test answers it.

@@ -50,6 +50,11 @@ void AdmobManager::OnDestroy() {
   }
 }
 
+void AdmobManager::OnApplicationQuit() {
+  if (isForcedMute) GetScene().GetLog().Info("Quitting during a rewarded video: the sound is given back");
+  RestoreForcedMute();
+}
+
 platform::RewardedVideoProvider* AdmobManager::Provider() const {
   auto* provider = GetScene().FindService<platform::RewardedVideoProvider>();
   if (provider == nullptr && !m_warnedNoProvider) {

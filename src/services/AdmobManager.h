@@ -63,6 +63,9 @@ class AdmobManager : public engine::Component {
 
   void Start() override;
   void OnDestroy() override;
+  // Quitting while a video plays gives the player's sound back: the forced mute is stored like
+  // the player's own setting and would otherwise greet the next start muted.
+  void OnApplicationQuit() override;
 
   // A rewarded video is ready to show.
   bool IsIncentivizedAdAvailable() const;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,91 @@ TEST(ScreensScenarioTest, ShowAsksForAScreenByName) {
     EXPECT_EQ(bad.status, 2) << line;
     EXPECT_NE(bad.err.find("error: line 2:"), std::string::npos) << line << bad.err;
   }
+}
+
+bool RateDialogShows(const TempDir& data) {
+  const GameRun run = RunGame(Args(data), "advance 0.2\ndump\n", data);
+  EXPECT_EQ(run.dumps.size(), 1U) << run.err;
+  return !run.dumps.empty() && run.dumps[0]["texts"].contains("RateDialog");
+}
+
+TEST(ScreensScenarioTest, TheRatePromptOpensOnScreenAtTheThirdStartAndLaterBringsItBackAtTheSixth) {
+  TempDir data;
+  EXPECT_FALSE(RateDialogShows(data));
+  EXPECT_FALSE(RateDialogShows(data));
+  const GameRun third =
+      RunGame(Args(data), "advance 0.5\ndump\nclick LaterButton\nadvance 0.1\ndump\n", data);
+  ASSERT_EQ(third.dumps.size(), 2U) << third.err;
+  const json& dialog = third.dumps[0]["texts"]["RateDialog"];
+  EXPECT_EQ(dialog["Title"], "Like Brikora?");
+  EXPECT_EQ(dialog["Message"], "Please rate to support future updates!");
+  EXPECT_EQ(dialog["RateAppButton/Text"], "Rate app");
+  EXPECT_EQ(dialog["LaterButton/Text"], "Later");
+  EXPECT_EQ(dialog["NoThanksButton/Text"], "No, thanks");
+  EXPECT_FALSE(third.dumps[1]["texts"].contains("RateDialog"));
+  EXPECT_FALSE(RateDialogShows(data)) << "start 4";
+  EXPECT_FALSE(RateDialogShows(data)) << "start 5";
+  EXPECT_TRUE(RateDialogShows(data)) << "start 6: three starts after the target of 3";
+}
+
+TEST(ScreensScenarioTest, QuittingDuringARewardedVideoLeavesTheSoundOn) {
+  TempDir data;
+  const GameRun first = RunGame(Args(data),
+                                std::string(kPressPlay) +
+                                    "ad ready\nclick BoostersButton\nclick TapDamageMultiplierButton\n"
+                                    "advance 0.1\ndump\nquit\n",
+                                data);
+  ASSERT_EQ(first.dumps.size(), 1U) << first.err;
+  ASSERT_TRUE(first.dumps[0]["adPlaying"].get<bool>());
+  // The next start: a button's click is heard only when the sound is on.
+  const GameRun next =
+      RunGame(Args(data), "advance 0.6\ndump\nclick OptionsButton\nadvance 0.1\ndump\n", data);
+  ASSERT_EQ(next.dumps.size(), 2U) << next.err;
+  EXPECT_NE(std::find(next.dumps[1]["sounds"].begin(), next.dumps[1]["sounds"].end(), "butonClick"),
+            next.dumps[1]["sounds"].end());
+}
+
+TEST(ScreensScenarioTest, HoldBuysAsOnePressEachAndWheelScrollsTheBallsList) {
+  TempDir data;
+  const GameRun run = RunGame(Args(data),
+                              std::string(kPressPlay) +
+                                  "grant bank 1000\nhold Row0/BuyButton 1\ndump\n"
+                                  "wheel 270 800 3\nadvance 0.1\ndump\n"
+                                  "hold PlayButton 1\n",
+                              data);
+  EXPECT_EQ(run.status, 2) << "the home screen has gone: nothing to hold";
+  ASSERT_EQ(run.dumps.size(), 2U) << run.err;
+  EXPECT_EQ(run.dumps[0]["damages"][0], "6") << "a one-second hold: once at 0.4 s, then every 1/8 s";
+  EXPECT_EQ(run.dumps[0]["bank"], "918") << "11 + 13 + 16 + 19 + 23";
+  const json& hud = run.dumps[1]["texts"]["InGameCanvas"];
+  EXPECT_FALSE(hud.contains("Row0/Name"));
+  EXPECT_EQ(hud["Row3/Name"], "Ball 3") << "three notches, a row each";
+  EXPECT_EQ(hud["Row5/Name"], "Ball 5");
+}
+
+TEST(ScreensScenarioTest, TheLeadersTabShowsTheBoardsKeptFromTheLastRun) {
+  TempDir data;
+  // Level 1's ten bricks of life 7 fall to 70 taps; the next level's number goes to the board.
+  std::string script = kPressPlay;
+  for (int brick = 0; brick < 10; ++brick) {
+    for (int tap = 0; tap < 7; ++tap)
+      script += "tap-object targetBall" + std::to_string(brick) + "\nadvance 0.02\n";
+  }
+  const GameRun first = RunGame(Args(data), script + "advance 0.5\ndump\n", data);
+  ASSERT_EQ(first.dumps.size(), 1U) << first.err;
+  ASSERT_EQ(first.dumps[0]["level"], 2);
+
+  const GameRun next = RunGame(
+      Args(data),
+      std::string(kPressPlay) + "click LeadersButton\nadvance 0.2\ndump\nkey back\nadvance 0.1\ndump\n",
+      data);
+  ASSERT_EQ(next.dumps.size(), 2U) << next.err;
+  const json& boards = next.dumps[0]["texts"]["BoardsScreen"];
+  EXPECT_EQ(boards["Title"], "Leaderboards");
+  EXPECT_EQ(boards["Name"], "Endless");
+  EXPECT_EQ(boards["Score"], "2");
+  EXPECT_FALSE(next.dumps[1]["texts"].contains("BoardsScreen")) << "the back key closes it";
+  EXPECT_TRUE(next.dumps[1]["toast"].is_null()) << "and does not count towards quitting";
 }
 
 }  // namespace

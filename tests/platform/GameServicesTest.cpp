@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/prefs/MemoryPrefStore.h"
+#include "engine/ui/UiSystem.h"
 #include "platform/GameServicesDesktop.h"
 #include "support/SceneFixture.h"
+#include "support/ScreenHelpers.h"
 
 namespace {
 
@@ -116,6 +119,66 @@ TEST_F(DesktopGameServicesTest, UnavailableServiceFailsEveryAttemptAndDropsScore
   EXPECT_EQ(service.GetLeaderboard("endless"), nullptr);
   EXPECT_TRUE(log.Contains("score 3 for leaderboard endless dropped: not connected"));
   EXPECT_TRUE(log.Contains("leaderboards asked for while not connected"));
+}
+
+// The stand-in's boards kept in the store and shown on a screen of the game's UI.
+class DesktopBoardsTest : public testing_support::SceneFixture {
+ protected:
+  DesktopBoardsTest() { scene->AddService(std::make_unique<engine::ui::UiSystem>(*scene)); }
+
+  platform::DesktopGameServices& Add() {
+    platform::DesktopGameServices::Options options;
+    options.store = &store;
+    options.scene = scene.get();
+    options.titles = {"Endless", "Levels"};
+    auto& service = scene->AddService<platform::GameServices>(std::make_unique<platform::DesktopGameServices>(
+        log, std::vector<std::string>{"endless", "levels"}, options));
+    service.Connect();
+    service.LoadLeaderboards();
+    Frames(2);
+    return dynamic_cast<platform::DesktopGameServices&>(service);
+  }
+  std::optional<std::int64_t> Best(const platform::GameServices& service, const char* id) const {
+    return service.GetLeaderboard(id)->GetCurrentPlayerScore(LeaderboardTimeSpan::AllTime,
+                                                             LeaderboardCollection::Global);
+  }
+
+  engine::MemoryPrefStore store;
+};
+
+TEST_F(DesktopBoardsTest, BestsOutliveTheRunInTheStore) {
+  Add().SubmitScore("endless", 12);
+  EXPECT_EQ(store.GetString("GameServices.Best.endless"), "12");
+  platform::DesktopGameServices& again = Add();
+  EXPECT_EQ(Best(again, "endless"), 12) << "a later run finds the board as it was left";
+  EXPECT_FALSE(Best(again, "levels").has_value());
+
+  store.SetString("GameServices.Best.endless", "12x");
+  EXPECT_FALSE(Best(Add(), "endless").has_value()) << "a kept value that is no score leaves the board empty";
+  EXPECT_TRUE(log.Contains("is not a score"));
+}
+
+TEST_F(DesktopBoardsTest, TheScreensListTheBoardsAndCloseByTheirButtonOrTheBackKey) {
+  platform::DesktopGameServices& service = Add();
+  service.SubmitScore("endless", 7);
+  service.ShowLeaderBoardsUI();
+  Frames(1);
+  ASSERT_TRUE(service.IsUIOpen());
+  EXPECT_EQ(testing_support::TextAt(*scene, "BoardsScreen/Window/Header/Title"), "Leaderboards");
+  EXPECT_EQ(testing_support::TextAt(*scene, "BoardsScreen/Window/List/Board0/Name"), "Endless");
+  EXPECT_EQ(testing_support::TextAt(*scene, "BoardsScreen/Window/List/Board0/Score"), "7");
+  EXPECT_EQ(testing_support::TextAt(*scene, "BoardsScreen/Window/List/Board1/Score"), "No score yet");
+
+  ASSERT_TRUE(testing_support::ButtonAt(*scene, "BoardsScreen/Window/AchievementsTab")->Click());
+  EXPECT_EQ(testing_support::TextAt(*scene, "BoardsScreen/Window/Header/Title"), "Achievements");
+  EXPECT_EQ(testing_support::TextAt(*scene, "BoardsScreen/Window/EmptyText"), "No achievements yet");
+  EXPECT_FALSE(testing_support::FindPath(*scene, "BoardsScreen/Window/List/Board0")->ActiveSelf());
+
+  ASSERT_TRUE(testing_support::ButtonAt(*scene, "BoardsScreen/Window/CloseButton")->Click());
+  EXPECT_FALSE(service.IsUIOpen());
+  service.ShowAchievementsUI();
+  EXPECT_TRUE(service.CloseUI()) << "the back key's way out";
+  EXPECT_FALSE(service.CloseUI());
 }
 
 }  // namespace

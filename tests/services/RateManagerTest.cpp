@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/RatingDialog.h"
-#include "platform/UrlOpener.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -155,26 +154,6 @@ TEST_F(RateManagerWithoutDialogTest, NoDialogServiceSkipsThePrompt) {
     return l.find("No rating dialog") != std::string::npos;
   }));
   EXPECT_EQ(rate.NextRatePopupTarget(), 3);
-}
-
-TEST_F(RateManagerWithoutDialogTest, TheDesktopDialogLogsAndAnswersLater) {
-  platform::RecordingUrlOpener opener(log, "https://store.test/app?id={0}");
-  scene->AddService<platform::RatingDialog>(std::make_unique<platform::DesktopRatingDialog>(log, opener));
-  auto& rate = root->AddComponent<RateManager>();
-  Wake();
-  game->SetGameStartCount(3);
-  log.TakeCaptured();
-  rate.TryOpeningRatePopup();
-  EXPECT_EQ(rate.NextRatePopupTarget(), 6) << "the prompt comes back three starts later";
-  const auto lines = log.TakeCaptured();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.find("Like Brikora?") != std::string::npos &&
-           l.find("market://details?id=com.vortany.brikora") != std::string::npos;
-  }));
-
-  scene->Service<platform::RatingDialog>().OpenStoreLink(RateManager::RateLink());
-  EXPECT_EQ(opener.TakeOpened(), (std::vector<std::string>{"https://store.test/app?id=com.vortany.brikora"}))
-      << "the store link becomes the store's web page";
 }
 
 }  // namespace

@@ -115,6 +115,9 @@ bool Input::Apply(const InputEvent& event) {
     case Type::MouseMove:
       m_mousePosition = event.position;
       return true;
+    case Type::Scroll:
+      m_scrolls.push_back(Scroll{event.position, event.scroll});
+      return true;
   }
   return true;
 }
@@ -137,6 +140,7 @@ void Input::Advance() {
   m_mouse.down.reset();
   m_mouse.up.reset();
   m_frozen.clear();
+  m_scrolls.clear();
 
   for (auto& source : m_sources) source->Pump(*this);
 

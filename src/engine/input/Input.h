@@ -73,6 +73,14 @@ class Input : public SceneSystem {
   // The primary pointer while one is down, else where the mouse was last seen (pixels, y up).
   glm::vec2 MousePosition() const { return m_mousePosition; }
 
+  // This frame's scrolling, in the order it came: where the pointer was (pixels, y up) and by how
+  // much (see InputEvent::scroll).
+  struct Scroll {
+    glm::vec2 position{0.0F};
+    glm::vec2 delta{0.0F};
+  };
+  std::span<const Scroll> Scrolls() const { return m_scrolls; }
+
   bool GetKeyDown(Key key) const;
   bool GetKey(Key key) const;
   bool GetKeyUp(Key key) const;
@@ -97,6 +105,7 @@ class Input : public SceneSystem {
   std::vector<int> m_frozen;  // fingers whose later events this frame wait for the next
   std::vector<Touch> m_touches;
   std::vector<glm::vec2> m_previous;  // position of each touch at the last frame
+  std::vector<Scroll> m_scrolls;
   Buttons m_keys;
   Buttons m_mouse;
   bool m_primaryHeld = false;

@@ -20,6 +20,12 @@ void ScriptedInputSource::Press(Key key) {
   m_next.push_back(InputEvent{InputEvent::Type::KeyUp, 0, {}, key});
 }
 
+void ScriptedInputSource::Scroll(float x, float yFromTop, float notches) {
+  InputEvent event{InputEvent::Type::Scroll, 0, ToScreen({x, yFromTop}), Key::None};
+  event.scroll = glm::vec2(0.0F, notches);
+  m_now.push_back(event);
+}
+
 void ScriptedInputSource::TouchBegin(int fingerId, glm::vec2 topDown) {
   Now(InputEvent::Type::PointerDown, fingerId, topDown);
 }

@@ -27,6 +27,8 @@ class ScriptedInputSource : public InputSource {
   void Tap(float x, float yFromTop);
   // A key down in the next frame and up in the frame after.
   void Press(Key key);
+  // The wheel turned `notches` at (x, y) in the next frame; positive moves the content up.
+  void Scroll(float x, float yFromTop, float notches);
 
   void TouchBegin(int fingerId, glm::vec2 topDown);
   void TouchMove(int fingerId, glm::vec2 topDown);

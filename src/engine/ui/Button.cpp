@@ -51,6 +51,7 @@ bool Button::Click() {
 }
 
 void Button::OnPointerDown(const PointerEvent& /*event*/) {
+  if (m_pressedBy == 0) m_consumed = false;
   ++m_pressedBy;
   m_inside = true;
   ApplyLook();
@@ -66,7 +67,13 @@ void Button::OnPointerUp(const PointerEvent& /*event*/) {
   ApplyLook();
 }
 
-void Button::OnPointerClick(const PointerEvent& /*event*/) { Click(); }
+void Button::OnPointerClick(const PointerEvent& /*event*/) {
+  if (m_consumed) {
+    m_consumed = false;
+    return;
+  }
+  Click();
+}
 
 void Button::OnPointerCancel() {
   if (m_pressedBy > 0) --m_pressedBy;
@@ -75,6 +82,7 @@ void Button::OnPointerCancel() {
 
 void Button::OnDisable() {
   m_pressedBy = 0;
+  m_consumed = false;
   m_inside = true;
 }
 

@@ -56,6 +56,8 @@ class Button : public UiBehaviour {
 
   State CurrentState() const;
   bool IsPressed() const { return m_pressedBy > 0 && m_inside; }
+  // The press in progress ends with no click when the finger lifts (a hold that acted already).
+  void ConsumePress() { m_consumed = m_pressedBy > 0; }
 
   bool HandlesPress() const override { return true; }
   bool AcceptsPress() const override { return IsInteractable(); }
@@ -82,6 +84,7 @@ class Button : public UiBehaviour {
   UiLink<Graphic> m_target;
   int m_pressedBy = 0;  // fingers holding it
   bool m_inside = true;
+  bool m_consumed = false;
   UiEvent<> m_onClick;
 };
 

@@ -567,6 +567,8 @@ void Builder::AddComponent(const pugi::xml_node& element, GameObject& object) {
     }
   } else if (kind == "ScrollRect") {
     auto& view = object.AddComponent<ScrollRect>();
+    float sensitivity = 0.0F;
+    if (a.Float("sensitivity", sensitivity)) view.SetScrollSensitivity(sensitivity);
     if (a.String("content", text)) {
       Link(element, object, "content", text,
            [&view](GameObject& target) { view.SetContent(RectTransform::Of(target)); });

@@ -44,7 +44,8 @@ namespace engine::ui {
 //       the text may also be the element's content (trimmed); "&#10;" breaks a line
 //   <Button interactable transition="none|tint|sprite" normalColor pressedColor disabledColor
 //       pressedSprite disabledSprite target/>
-//   <ScrollRect content viewport scrollbar/>   <Scrollbar handle value size/>
+//   <ScrollRect content viewport scrollbar sensitivity/> (units per wheel notch)
+//   <Scrollbar handle value size/>
 //   <Slider fill min max value/>   <VerticalLayout spacing padding="l r t b" controlWidth fitHeight/>
 //   <Animation><In .../><Out .../></Animation>, each with slide="none|left|right|top|bottom",
 //       fade, scale (start or end scale), duration, delay,

@@ -88,6 +88,8 @@ void ScrollRect::OnDrag(const PointerEvent& event) {
   ScrollBy(event.delta.y / pixelsPerUnit);
 }
 
+void ScrollRect::OnScroll(glm::vec2 notches) { ScrollBy(notches.y * m_scrollSensitivity); }
+
 void ScrollRect::ApplyLayout() {
   const Metrics metrics = Measure();
   MoveTo(metrics, metrics.offset);

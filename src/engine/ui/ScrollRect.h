@@ -11,8 +11,9 @@ class Scrollbar;
 
 // A vertical scroll view: the content (a child of the viewport, usually taller than it) moves
 // up and down with a dragging finger, clamped so that it never leaves a gap at the top or the
-// bottom of the viewport. Content that fits stays at the top. The viewport is the scroll
-// view's own rectangle unless set; give it a RectMask to cut the content off at its edges.
+// bottom of the viewport. Content that fits stays at the top. The mouse wheel and a touchpad
+// scroll it too, by the scroll sensitivity (units of the viewport's parent per notch). The viewport is the
+// scroll view's own rectangle unless set; give it a RectMask to cut the content off at its edges.
 class ScrollRect : public UiBehaviour {
  public:
   void SetContent(RectTransform* content) { m_content.Reset(content); }
@@ -33,8 +34,14 @@ class ScrollRect : public UiBehaviour {
   // How far the content can move: its height beyond the viewport's, or 0.
   float ScrollRange() const;
 
+  static constexpr float kDefaultScrollSensitivity = 50.0F;
+  float ScrollSensitivity() const { return m_scrollSensitivity; }
+  void SetScrollSensitivity(float units) { m_scrollSensitivity = units; }
+
   bool HandlesDrag() const override { return true; }
   void OnDrag(const PointerEvent& event) override;
+  bool HandlesScroll() const override { return true; }
+  void OnScroll(glm::vec2 notches) override;
   // Clamps the content and updates the scroll bar.
   void ApplyLayout() override;
   void OnDestroy() override;
@@ -56,6 +63,7 @@ class ScrollRect : public UiBehaviour {
   UiLink<RectTransform> m_viewport;
   UiLink<Scrollbar> m_scrollbar;
   UiEvent<float>::ListenerId m_listener = 0;
+  float m_scrollSensitivity = kDefaultScrollSensitivity;
 };
 
 }  // namespace engine::ui

@@ -24,6 +24,8 @@ class UiBehaviour : public Component, public Linkable {
  public:
   virtual bool HandlesPress() const { return false; }
   virtual bool HandlesDrag() const { return false; }
+  // Takes the mouse wheel and touchpad scrolling over it (a scroll view).
+  virtual bool HandlesScroll() const { return false; }
   // False while a press must do nothing (a greyed button). A press handler that refuses still
   // takes the touch: nothing below it sees it.
   virtual bool AcceptsPress() const { return IsActiveAndEnabled(); }
@@ -40,6 +42,9 @@ class UiBehaviour : public Component, public Linkable {
   virtual void OnBeginDrag(const PointerEvent& /*event*/) {}
   virtual void OnDrag(const PointerEvent& /*event*/) {}
   virtual void OnEndDrag(const PointerEvent& /*event*/) {}
+
+  // The wheel turned over this behaviour: `notches.y` positive moves the content up.
+  virtual void OnScroll(glm::vec2 /*notches*/) {}
 
   // Called before every drawing and every touch test, children before parents, on enabled
   // behaviours of active objects: place children, clamp scroll positions.

@@ -99,7 +99,10 @@ UiBehaviour* UiSystem::FindHandler(const GameObject* object, HandlerKind kind) {
     for (const auto& component : node->Components()) {
       auto* behaviour = dynamic_cast<UiBehaviour*>(component.get());
       if (behaviour == nullptr || !behaviour->Enabled()) continue;
-      if (kind == HandlerKind::Press ? behaviour->HandlesPress() : behaviour->HandlesDrag()) return behaviour;
+      const bool handles = kind == HandlerKind::Press  ? behaviour->HandlesPress()
+                           : kind == HandlerKind::Drag ? behaviour->HandlesDrag()
+                                                       : behaviour->HandlesScroll();
+      if (handles) return behaviour;
     }
     if (const Canvas* canvas = node->GetComponent<Canvas>(); canvas != nullptr && canvas->IsRootCanvas()) {
       break;
@@ -127,9 +130,20 @@ void UiSystem::BeginFrame(Scene& scene) {
   // Drawing lays the canvases out itself; here only touches need it, so a frame without any
   // (every headless frame but a tap's) costs nothing.
   const Input* input = scene.FindService<Input>();
-  if (input == nullptr || (input->TouchCount() == 0 && m_pointers.empty())) return;
+  if (input == nullptr || (input->TouchCount() == 0 && m_pointers.empty() && input->Scrolls().empty())) {
+    return;
+  }
   UpdateLayout();
   ProcessTouches(*input);
+  ProcessScrolls(*input);
+}
+
+void UiSystem::ProcessScrolls(const Input& input) {
+  for (const Input::Scroll& scroll : input.Scrolls()) {
+    if (UiBehaviour* target = FindHandler(Raycast(scroll.position).object, HandlerKind::Scroll)) {
+      target->OnScroll(scroll.delta);
+    }
+  }
 }
 
 void UiSystem::ProcessTouches(const Input& input) {

@@ -86,6 +86,9 @@ class UiSystem : public SceneSystem {
   // What BeginFrame does.
   void UpdateLayout();
   void ProcessTouches(const Input& input);
+  // Each scroll goes to the first behaviour that takes scrolling on the way up from the topmost
+  // graphic under the pointer.
+  void ProcessScrolls(const Input& input);
   // Ends every touch in progress: presses are cancelled, drags ended. Called from a touch
   // handler, it takes effect once the handler has returned.
   void CancelTouches();
@@ -115,7 +118,7 @@ class UiSystem : public SceneSystem {
     bool inside = true;
     bool dragging = false;
   };
-  enum class HandlerKind { Press, Drag };
+  enum class HandlerKind { Press, Drag, Scroll };
 
   static UiBehaviour* FindHandler(const GameObject* object, HandlerKind kind);
   void Began(int fingerId, glm::vec2 position);

@@ -116,6 +116,18 @@ void SdlInputSource::OnSdlEvent(const SDL_Event& event) {
       if (m_mouseDown) Emit(Type::PointerMove, Input::kMouseFingerId, m_mouseAt);
       return;
     }
+    case SDL_MOUSEWHEEL: {
+      if (event.wheel.which == SDL_TOUCH_MOUSEID) return;
+      // SDL's y is positive when the wheel turns away from the player, which shows what lies
+      // above: the content moves down. A touchpad gives fractions of a notch.
+      const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0F : 1.0F;
+      m_mouseAt =
+          FromWindowPoint(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY));
+      InputEvent scroll{Type::Scroll, 0, m_mouseAt, Key::None};
+      scroll.scroll = flip * glm::vec2(event.wheel.preciseX, -event.wheel.preciseY);
+      m_events.push_back(scroll);
+      return;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (event.key.repeat != 0) return;

@@ -58,6 +58,17 @@ SDL_Event FocusLost() {
   return e;
 }
 
+SDL_Event Wheel(float preciseY, int x, int y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.preciseY = preciseY;
+  e.wheel.y = static_cast<Sint32>(preciseY);
+  e.wheel.mouseX = x;
+  e.wheel.mouseY = y;
+  e.wheel.direction = direction;
+  return e;
+}
+
 constexpr SDL_TouchID kScreen = 7;
 
 class SdlInputSourceTest : public testing::Test {
@@ -100,6 +111,22 @@ TEST_F(SdlInputSourceTest, LeftMouseButtonIsOneFingerAndSdlsCopiesAreDropped) {
   input.Advance();
   EXPECT_EQ(input.TouchCount(), 0) << "moving without the button is no touch";
   EXPECT_EQ(input.MousePosition(), glm::vec2(20.0F, 920.0F));
+}
+
+TEST_F(SdlInputSourceTest, TheWheelScrollsWhereThePointerIsForOneFrame) {
+  // Turned towards the player: the list moves up to show what lies below.
+  sdl.OnSdlEvent(Wheel(-2.0F, 100, 200));
+  sdl.OnSdlEvent(Wheel(0.5F, 100, 200));  // a touchpad's fraction the other way
+  sdl.OnSdlEvent(Wheel(1.0F, 100, 200, SDL_MOUSEWHEEL_FLIPPED));
+  input.Advance();
+  ASSERT_EQ(input.Scrolls().size(), 3U);
+  EXPECT_EQ(input.Scrolls()[0].position, glm::vec2(100.0F, 760.0F)) << "y up";
+  EXPECT_FLOAT_EQ(input.Scrolls()[0].delta.y, 2.0F);
+  EXPECT_FLOAT_EQ(input.Scrolls()[1].delta.y, -0.5F);
+  EXPECT_FLOAT_EQ(input.Scrolls()[2].delta.y, 1.0F) << "natural scrolling is turned back";
+  EXPECT_EQ(input.TouchCount(), 0) << "scrolling is no touch";
+  input.Advance();
+  EXPECT_TRUE(input.Scrolls().empty());
 }
 
 TEST_F(SdlInputSourceTest, ARealTouchCountsOnceThoughSdlAlsoReportsItAsTheMouse) {
