@@ -1,9 +1,16 @@
 #include "core/DataManager.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
 
 #include "core/DataPack.h"
 #include "core/DateText.h"
+#include "core/RecordRepair.h"
 #include "core/RecordStore.h"
 #include "core/Settings.h"
 #include "core/XmlRecord.h"
@@ -146,6 +153,56 @@ std::string DataManager::GetString(std::string_view key, std::string_view defaul
   if (key.empty()) return std::string(defaultValue);
   if (auto value = m_store.GetString(key)) return std::move(*value);
   return std::string(defaultValue);
+}
+
+std::int32_t DataManager::GetCheckedInt(std::string_view key, std::int32_t defaultValue, std::int32_t min,
+                                        std::int32_t max, engine::Log& log) {
+  if (key.empty()) return defaultValue;
+  const auto raw = m_store.GetRaw(key);
+  if (!raw) return defaultValue;
+
+  // The stored value as a whole number, if it is one, and its text for the copy.
+  std::optional<std::int64_t> number;
+  std::string text;
+  std::string kind;
+  if (const auto* integer = std::get_if<std::int64_t>(&*raw)) {
+    number = *integer;
+    text = std::to_string(*integer);
+    if (*integer >= min && *integer <= max && m_store.GetInt(key)) return static_cast<std::int32_t>(*integer);
+  } else if (const auto* real = std::get_if<double>(&*raw)) {
+    text = fmt::format("{}", *real);
+    kind = "a float";
+    if (std::isfinite(*real) && std::trunc(*real) == *real && std::fabs(*real) < 9.0e18) {
+      number = static_cast<std::int64_t>(*real);
+    }
+  } else {
+    text = std::get<std::string>(*raw);
+    kind = "a text";
+    std::int64_t parsed = 0;
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, parsed);
+    if (!text.empty() && ec == std::errc() && ptr == end) number = parsed;
+  }
+
+  std::int32_t value = defaultValue;
+  std::string what;
+  if (!number) {
+    what = fmt::format("{} {} is not a whole number; {} taken", kind, engine::Quote(text), defaultValue);
+  } else {
+    value = static_cast<std::int32_t>(std::clamp<std::int64_t>(*number, min, max));
+    if (!kind.empty()) {
+      what = fmt::format("{} {} read as {}", kind, engine::Quote(text), value);
+    } else if (*number == value) {
+      what = fmt::format("{} is stored as another kind of value; {} taken", *number, value);
+    } else {
+      what = fmt::format("{} is outside {} to {}; {} taken", *number, min, max, value);
+    }
+  }
+  RecordRepair repair{std::string(key)};
+  repair.Note("", std::move(what));
+  repair.Finish(*this, log, text);
+  SetInt(key, value);
+  return value;
 }
 
 bool DataManager::GetBool(std::string_view key, bool defaultValue) const {

@@ -13,6 +13,10 @@
 #include "engine/time/Routine.h"
 #include "platform/DateTime.h"
 
+namespace engine {
+class Log;
+}
+
 namespace brikora {
 
 // The game's typed view of the preference store. Bools are stored as the strings "True" and
@@ -42,6 +46,15 @@ class DataManager : public engine::Component {
   std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = -1) const;
   float GetFloat(std::string_view key, float defaultValue = -1.0f) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+  // The int under `key` for a value that must lie in [min, max]: the default when the key is
+  // missing or empty. What the game never writes is mended, with one log line naming the key and
+  // the old value kept under KEY.corrupt (RecordRepair): an int out of range, also one too wide
+  // for 32 bits, is held to the nearest bound; a text or a float holding a whole number is read
+  // as that number (then held to the range); anything else gives the default. The mended value
+  // is written back, so the line comes once. Pass the whole int range to keep every int as it is
+  // and still have the kind checked.
+  std::int32_t GetCheckedInt(std::string_view key, std::int32_t defaultValue, std::int32_t min,
+                             std::int32_t max, engine::Log& log);
   // "true"/"false" in any case, white space around ignored; the default for any other text.
   bool GetBool(std::string_view key, bool defaultValue = false) const;
   // The default for text that is not in the general pattern; a parsed date is of unspecified

@@ -1,6 +1,9 @@
 #include "core/GameManager.h"
 
+#include <limits>
+
 #include "core/DataManager.h"
+#include "core/Saturating.h"
 #include "economy/EconomyManager.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -27,7 +30,10 @@ void GameManager::SetIsVibrate(bool value) {
 }
 
 int GameManager::GameStartCount() const {
-  return dataManager != nullptr ? dataManager->GetInt("GameStartCount", 0) : 0;
+  return dataManager != nullptr
+             ? dataManager->GetCheckedInt("GameStartCount", 0, 0, std::numeric_limits<int>::max(),
+                                          GetScene().GetLog())
+             : 0;
 }
 
 void GameManager::SetGameStartCount(int value) {
@@ -44,7 +50,7 @@ void GameManager::Awake() {
   time.SetVSyncCount(0);
   time.SetTargetFrameRate(120);
   play = false;
-  SetGameStartCount(GameStartCount() + 1);
+  SetGameStartCount(SaturatingAdd(GameStartCount(), 1));
 }
 
 void GameManager::OnDestroy() {

@@ -177,12 +177,51 @@ platform::DateTime ReadDate(pugi::xml_node node) {
   return *value;
 }
 
-pugi::xml_node ParseDocument(pugi::xml_document& doc, std::string_view text, std::string_view rootName) {
-  // Whitespace-only text is kept where it is an element's only content: it is a string value.
-  // Line ends are left as written, so that a carriage return in a string comes back.
-  const unsigned options = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
+namespace {
+
+// Whitespace-only text is kept where it is an element's only content: it is a string value.
+// Line ends are left as written, so that a carriage return in a string comes back.
+constexpr unsigned kParseOptions = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
+
+pugi::xml_node LastElementChild(pugi::xml_node node) {
+  for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling()) {
+    if (child.type() == pugi::node_element) return child;
+  }
+  return {};
+}
+
+}  // namespace
+
+pugi::xml_node ParseDocumentLenient(pugi::xml_document& doc, std::string_view text, std::string_view rootName,
+                                    std::string& broken) {
   const pugi::xml_parse_result parsed =
-      doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+      doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+  pugi::xml_node root;
+  for (pugi::xml_node child = doc.first_child(); child && !root; child = child.next_sibling()) {
+    if (child.type() == pugi::node_element) root = child;
+  }
+  if (!root) {
+    throw XmlRecordError(parsed ? fmt::format("{}: no root element", rootName)
+                                : fmt::format("{}: not a valid XML text ({} at byte {})", rootName,
+                                              parsed.description(), parsed.offset));
+  }
+  if (rootName != root.name()) {
+    throw XmlRecordError(fmt::format("{}: the text holds a <{}> record instead", rootName, root.name()));
+  }
+  if (!parsed) {
+    broken = fmt::format("the text breaks off at byte {} of {} ({})", parsed.offset, text.size(),
+                         parsed.description());
+    // The parser stopped in the innermost last element or just after it: its value may be cut.
+    pugi::xml_node last = root;
+    while (const pugi::xml_node child = LastElementChild(last)) last = child;
+    if (last != root) last.parent().remove_child(last);
+  }
+  return root;
+}
+
+pugi::xml_node ParseDocument(pugi::xml_document& doc, std::string_view text, std::string_view rootName) {
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
   if (!parsed) {
     throw XmlRecordError(fmt::format("{}: not a valid XML text ({} at byte {})", rootName,
                                      parsed.description(), parsed.offset));

@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <pugixml.hpp>
 #include <stdexcept>
@@ -51,7 +52,8 @@
 //
 // Reading: the root must carry the expected name. Elements are matched by name (the first of a
 // name wins), unknown elements are ignored, absent ones keep the values the constructor gave,
-// white space between elements is ignored. A value that does not parse fails the whole read.
+// white space between elements is ignored. Deserialize is strict: a value that does not parse
+// fails the whole read. Salvage reads what it can, field by field, and reports the rest.
 namespace brikora {
 
 // Text that is not a valid record of the class asked for.
@@ -85,6 +87,27 @@ platform::DateTime ReadDate(pugi::xml_node node);
 std::string FormatDate(const platform::DateTime& value);
 // Parses `text` into `doc` and returns its root, which must be named `rootName`.
 pugi::xml_node ParseDocument(pugi::xml_document& doc, std::string_view text, std::string_view rootName);
+// As ParseDocument, but a text that is not well-formed (cut short, damaged in the middle) gives
+// the tree read before the fault without its last element, which may hold a value cut short;
+// `broken` then says what was wrong and where. Throws XmlRecordError only when no root element
+// named `rootName` starts the text.
+pugi::xml_node ParseDocumentLenient(pugi::xml_document& doc, std::string_view text, std::string_view rootName,
+                                    std::string& broken);
+
+// What Salvage could not read.
+struct ReadReport {
+  // Field (an array item as "name[i]") and what was wrong with it; the field keeps the value the
+  // constructor gave. An unreadable array item of a record type is left out; any other reads as
+  // a default item (NaN for a float, so that a range check cannot take it for a real value).
+  std::vector<std::pair<std::string, std::string>> faults;
+  // Fields of the root record that the text does not hold. BigInteger fields are never listed:
+  // their elements carry nothing.
+  std::vector<std::string> missing;
+  // Set when the text itself is broken: what was wrong and where.
+  std::string brokenText;
+
+  bool Clean() const { return faults.empty() && missing.empty() && brokenText.empty(); }
+};
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -203,24 +226,59 @@ void WriteElement(pugi::xml_node parent, std::string_view name, const V& value) 
   WriteContent(AppendElement(parent, name), value);
 }
 
+// Fields whose elements hold nothing: their absence loses nothing.
 template <class V>
-void ReadElement(pugi::xml_node node, V& value);
+inline constexpr bool kCarriesNothing =
+    std::is_same_v<V, BigInteger> || std::is_same_v<V, std::vector<BigInteger>>;
+
+// The item an unreadable array item is read as.
+template <class Item>
+Item UnreadableItem() {
+  if constexpr (std::is_same_v<Item, float>) {
+    return std::numeric_limits<float>::quiet_NaN();
+  } else {
+    return Item{};
+  }
+}
+
+// Reads `node` into `value`. Without a report every fault throws XmlRecordError; with one (the
+// root of a salvage), a field that cannot be read is reported under its name and skipped, and so
+// is an array item.
+template <class V>
+void ReadElement(pugi::xml_node node, V& value, ReadReport* report = nullptr, std::string_view field = {});
 
 class FieldReader {
  public:
-  explicit FieldReader(pugi::xml_node node) : m_node(node) {}
+  FieldReader(pugi::xml_node node, ReadReport* report) : m_node(node), m_report(report) {}
   template <class V>
   void operator()(std::string_view name, V& value) {
     const pugi::xml_node child = FindChild(m_node, name);
-    if (child) ReadElement(child, value);
+    if (m_report == nullptr) {
+      if (child) ReadElement(child, value);
+      return;
+    }
+    if (!child) {
+      if constexpr (!kCarriesNothing<V>) m_report->missing.emplace_back(name);
+      return;
+    }
+    if constexpr (IsVector<V>::value) {
+      ReadElement(child, value, m_report, name);
+    } else {
+      try {
+        ReadElement(child, value);
+      } catch (const XmlRecordError& e) {
+        m_report->faults.emplace_back(std::string(name), e.what());
+      }
+    }
   }
 
  private:
   pugi::xml_node m_node;
+  ReadReport* m_report;
 };
 
 template <class V>
-void ReadElement(pugi::xml_node node, V& value) {
+void ReadElement(pugi::xml_node node, V& value, ReadReport* report, std::string_view field) {
   if constexpr (IsOptional<V>::value) {
     if (IsNil(node)) {
       value.reset();
@@ -245,16 +303,30 @@ void ReadElement(pugi::xml_node node, V& value) {
     using Item = typename V::value_type;
     const std::string itemName = ItemName<Item>();
     V items;
+    std::size_t index = 0;  // of the item in the text, for the report
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
       if (child.type() != pugi::node_element || itemName != child.name()) continue;
       Item item{};
-      ReadElement(child, item);
+      if (report == nullptr) {
+        ReadElement(child, item);
+      } else {
+        try {
+          ReadElement(child, item);
+        } catch (const XmlRecordError& e) {
+          report->faults.emplace_back(std::string(field) + "[" + std::to_string(index++) + "]", e.what());
+          // A record item is dropped: a blank one would only stand for something never stored.
+          if constexpr (Record<Item>) continue;
+          items.push_back(UnreadableItem<Item>());
+          continue;
+        }
+      }
+      ++index;
       items.push_back(std::move(item));
     }
     value = std::move(items);
   } else if constexpr (Record<V>) {
     V fresh{};
-    FieldReader reader(node);
+    FieldReader reader(node, report);
     V::Fields(reader, fresh);
     value = std::move(fresh);
   } else {
@@ -280,6 +352,18 @@ T Deserialize(std::string_view text) {
   } catch (const XmlRecordError& e) {
     throw XmlRecordError(rootName + ": " + e.what());
   }
+  return value;
+}
+
+// Reads as much of `text` as can be read as a T (see ReadReport for what is skipped). Throws
+// XmlRecordError only when the text does not start a T at all: no XML, or another root.
+template <class T>
+T Salvage(std::string_view text, ReadReport& report) {
+  const std::string rootName = RootName<T>();
+  pugi::xml_document doc;
+  const pugi::xml_node root = ParseDocumentLenient(doc, text, rootName, report.brokenText);
+  T value{};
+  ReadElement(root, value, &report);
   return value;
 }
 

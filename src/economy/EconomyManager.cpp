@@ -56,19 +56,21 @@ EconomyPack& EconomyManager::EcoPack() {
 void EconomyManager::LoadEcoPack() {
   engine::Log& log = GetScene().GetLog();
   DataManager* data = Data();
-  RecordSource source = RecordSource::New;
-  EconomyPack pack =
-      data != nullptr ? LoadRecord<EconomyPack>(*data, kEcoPackKey, log, &source) : EconomyPack();
-  EconomyPack::Repair repair = pack.RebuildAmounts();
+  StoredRecord<EconomyPack> stored =
+      data != nullptr ? ReadRecord<EconomyPack>(*data, kEcoPackKey) : StoredRecord<EconomyPack>(kEcoPackKey);
+  EconomyPack& pack = stored.record;
+  pack.RebuildAmounts(stored.repair);
   // A record without a last-play time starts counting from now, as a new record does.
   if (pack.lastPlayed == platform::DateTime::MinValue()) {
-    if (source == RecordSource::Stored) repair.faults.emplace_back("lastPlayed is missing, now taken");
+    if (stored.source == RecordSource::Stored && !stored.repair.Mended("lastPlayed")) {
+      stored.repair.Note("lastPlayed", "is the minimum date; now taken");
+    }
     pack.lastPlayed = Now();
   }
   pack.lastPlayed = AsLocal(pack.lastPlayed);
   pack.adMultiplierEndDate = AsLocal(pack.adMultiplierEndDate);
   pack.tapDamageMultiplierEndDate = AsLocal(pack.tapDamageMultiplierEndDate);
-  if (!repair.Empty()) log.Warnf("Stored record \"{}\" mended: {}", kEcoPackKey, repair.Describe());
+  if (data != nullptr) stored.Finish(*data, log);
   _ecoPack = std::move(pack);
 }
 

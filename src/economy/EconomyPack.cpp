@@ -1,11 +1,6 @@
 #include "economy/EconomyPack.h"
 
-#include <stdexcept>
-
 #include <fmt/format.h>
-
-#include <fmt/ranges.h>
-#include "engine/log/LogText.h"
 
 namespace brikora {
 namespace {
@@ -34,44 +29,27 @@ const Seeds& NewRecordSeeds() {
   return seeds;
 }
 
-// The amount in `text`, or nothing when the text is not a decimal number.
-std::optional<BigInteger> ParseAmount(std::string_view text) {
-  try {
-    return BigInteger(text);
-  } catch (const std::out_of_range&) {
-    return std::nullopt;
-  }
-}
-
-BigInteger RebuildMoney(const std::optional<std::string>& mirror, std::string_view name,
-                        EconomyPack::Repair& repair) {
-  if (!mirror) return BigInteger();
-  if (auto amount = ParseAmount(*mirror)) return *std::move(amount);
-  repair.faults.push_back(fmt::format("{} {} is not a number, read as 0", name, engine::Quote(*mirror)));
-  return BigInteger();
-}
-
 void RebuildArray(const std::vector<std::string>& mirror, std::vector<BigInteger>& amounts,
-                  const std::string& (*seed)(std::size_t), std::string_view name,
-                  EconomyPack::Repair& repair) {
+                  const std::string& (*seed)(std::size_t), std::string_view name, RecordRepair& repair,
+                  bool tapAtLeastOne) {
   amounts.assign(EconomyPack::kItemCount, BigInteger());
   if (mirror.size() < EconomyPack::kItemCount) {
-    repair.faults.push_back(fmt::format("{} holds {} of {} entries, the rest are a new record's", name,
-                                        mirror.size(), EconomyPack::kItemCount));
+    repair.Note(name, fmt::format("holds {} of {} entries; the rest are a new record's", mirror.size(),
+                                  EconomyPack::kItemCount));
   } else if (mirror.size() > EconomyPack::kItemCount) {
-    repair.faults.push_back(fmt::format("{} holds {} entries, only the first {} are read", name,
-                                        mirror.size(), EconomyPack::kItemCount));
+    repair.Note(name, fmt::format("holds {} entries; only the first {} are read", mirror.size(),
+                                  EconomyPack::kItemCount));
   }
   for (std::size_t i = 0; i < EconomyPack::kItemCount; ++i) {
-    if (i < mirror.size()) {
-      if (auto amount = ParseAmount(mirror[i])) {
-        amounts[i] = *std::move(amount);
-        continue;
-      }
-      repair.faults.push_back(fmt::format("{}[{}] {} is not a number, a new record's {} taken", name, i,
-                                          engine::Quote(mirror[i]), seed(i)));
+    const BigInteger fresh(seed(i));
+    if (i >= mirror.size()) {
+      amounts[i] = fresh;
+      continue;
     }
-    amounts[i] = BigInteger(seed(i));
+    // A tap that deals nothing would make tapping pointless; the game never stores one.
+    const auto sign =
+        i == 0 && tapAtLeastOne ? RecordRepair::Sign::Positive : RecordRepair::Sign::NotNegative;
+    amounts[i] = repair.Amount(fmt::format("{}[{}]", name, i), mirror[i], fresh, sign);
   }
 }
 
@@ -103,16 +81,17 @@ void EconomyPack::WriteMirrors() {
   }
 }
 
-EconomyPack::Repair EconomyPack::RebuildAmounts() {
-  Repair repair;
-  BankMoney = RebuildMoney(BankMoneyString, "BankMoneyString", repair);
-  CollectibleMoney = RebuildMoney(CollectibleMoneyString, "CollectibleMoneyString", repair);
-  IdleMoney = RebuildMoney(IdleMoneyString, "IdleMoneyString", repair);
-  RebuildArray(damagesString, damages, &SeedDamageString, "damagesString", repair);
-  RebuildArray(updateCostsString, updateCosts, &SeedUpdateCostString, "updateCostsString", repair);
-  return repair;
+void EconomyPack::RebuildAmounts(RecordRepair& repair) {
+  BankMoney = repair.Amount("BankMoneyString", BankMoneyString, BigInteger());
+  CollectibleMoney = repair.Amount("CollectibleMoneyString", CollectibleMoneyString, BigInteger());
+  IdleMoney = repair.Amount("IdleMoneyString", IdleMoneyString, BigInteger());
+  RebuildArray(damagesString, damages, &SeedDamageString, "damagesString", repair, true);
+  RebuildArray(updateCostsString, updateCosts, &SeedUpdateCostString, "updateCostsString", repair, false);
 }
 
-std::string EconomyPack::Repair::Describe() const { return fmt::format("{}", fmt::join(faults, "; ")); }
+void EconomyPack::RebuildAmounts() {
+  RecordRepair ignored{std::string(kXmlName)};
+  RebuildAmounts(ignored);
+}
 
 }  // namespace brikora

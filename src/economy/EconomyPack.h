@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/RecordRepair.h"
 #include "economy/BigInteger.h"
 #include "platform/DateTime.h"
 
@@ -50,18 +51,15 @@ class EconomyPack {
   // Copies every amount into its decimal mirror (money pools first, then the two arrays).
   void WriteMirrors();
 
-  // What RebuildAmounts had to mend; empty for a record the game wrote itself.
-  struct Repair {
-    std::vector<std::string> faults;
-    bool Empty() const { return faults.empty(); }
-    // One line for the log naming every fault.
-    std::string Describe() const;
-  };
-  // Rebuilds the amounts from their mirrors. A null or empty mirror gives 0. Text the game never
-  // writes is mended rather than trusted: a mirror array shorter than 26 entries is completed,
-  // and an entry (or money mirror) that is not a decimal number is replaced, both from the values
-  // of a new record; a longer array is cut to 26. The mirrors themselves are left as read.
-  Repair RebuildAmounts();
+  // Rebuilds the amounts from their mirrors. A null or empty mirror gives 0. Values the game never
+  // writes are mended, each noted in `repair` under its field: a money mirror that is not a
+  // decimal amount (ParseStoredAmount) or is negative gives 0; a damage or cost entry that is
+  // not one, is negative, or (the tap's damage) is 0 takes a new record's value; a mirror array
+  // shorter than 26 entries is completed from a new record, a longer one is cut to 26. The
+  // mirrors themselves are left as read.
+  void RebuildAmounts(RecordRepair& repair);
+  // As above, for a record the game has just written itself.
+  void RebuildAmounts();
 
   template <class V>
   static void Fields(V& v, EconomyPack& r) {

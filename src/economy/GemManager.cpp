@@ -4,6 +4,7 @@
 
 #include "core/DataManager.h"
 #include "core/GameManager.h"
+#include "core/Saturating.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 
@@ -20,7 +21,9 @@ DataManager* GemManager::Data() const {
 
 int GemManager::GemCount() const {
   DataManager* data = Data();
-  return data != nullptr ? data->GetInt(kGemCountKey, 0) : 0;
+  return data != nullptr
+             ? data->GetCheckedInt(kGemCountKey, 0, 0, std::numeric_limits<int>::max(), GetScene().GetLog())
+             : 0;
 }
 
 void GemManager::SetGemCount(int value) {
@@ -30,8 +33,7 @@ void GemManager::SetGemCount(int value) {
 void GemManager::Gem_Collected() {
   const int count = GemCount();
   // The count has no bounds, but an int must not wrap.
-  SetGemCount(count > std::numeric_limits<int>::max() - kGemsPerCollect ? std::numeric_limits<int>::max()
-                                                                        : count + kGemsPerCollect);
+  SetGemCount(SaturatingAdd(count, kGemsPerCollect));
   if (onPlaySound) onPlaySound("itemCollected", 0.25F);
 }
 

@@ -1,26 +1,17 @@
 #include "field/TargetBallLevel.h"
 
-#include <fmt/format.h>
+#include <limits>
 
-#include "engine/log/LogText.h"
+#include <fmt/format.h>
 
 namespace brikora {
 namespace {
 
-BigInteger ReadAmount(std::string_view text, std::string_view name, std::vector<std::string>& faults) {
-  try {
-    return BigInteger(text);
-  } catch (const std::out_of_range&) {
-    faults.push_back(fmt::format("{} {} is not a number, read as 0", name, engine::Quote(text)));
-    return BigInteger();
-  }
-}
-
-void FitPositions(std::vector<float>& positions, std::string_view name, std::vector<std::string>& faults) {
+void FitPositions(std::vector<float>& positions, std::string_view name, RecordRepair& repair) {
   if (positions.size() == TargetBallLevel::kWallCount) return;
-  faults.push_back(
-      fmt::format("{} holds {} of {} items", name, positions.size(), TargetBallLevel::kWallCount));
-  positions.resize(TargetBallLevel::kWallCount, 0.0F);
+  repair.Note(name, fmt::format("holds {} of {} items; missing bricks are placed again", positions.size(),
+                                TargetBallLevel::kWallCount));
+  positions.resize(TargetBallLevel::kWallCount, std::numeric_limits<float>::quiet_NaN());
 }
 
 }  // namespace
@@ -38,22 +29,35 @@ void TargetBallLevel::WriteMirrors() {
   for (std::size_t i = 0; i < kWallCount; ++i) pointsString[i] = points[i].ToString();
 }
 
-std::vector<std::string> TargetBallLevel::RebuildAmounts() {
-  std::vector<std::string> faults;
-  FitPositions(xPositions, "xPositions", faults);
-  FitPositions(yPositions, "yPositions", faults);
-  TargetHealth =
-      TargetHealthString ? ReadAmount(*TargetHealthString, "TargetHealthString", faults) : BigInteger();
-  points.assign(kWallCount, BigInteger());
-  for (std::size_t i = 0; i < kWallCount && i < pointsString.size(); ++i) {
-    points[i] = ReadAmount(pointsString[i], fmt::format("pointsString[{}]", i), faults);
-    if (points[i].Sign() < 0) {
-      faults.push_back(
-          fmt::format("pointsString[{}] {} is negative, read as 0", i, engine::Quote(pointsString[i])));
-      points[i] = BigInteger();
-    }
+void TargetBallLevel::RebuildAmounts(RecordRepair& repair) {
+  FitPositions(xPositions, "xPositions", repair);
+  FitPositions(yPositions, "yPositions", repair);
+  if (pointsString.size() != kWallCount) {
+    repair.Note("pointsString", fmt::format("holds {} of {} items; a missing brick has no life",
+                                            pointsString.size(), kWallCount));
   }
-  return faults;
+  points.assign(kWallCount, BigInteger());
+  BigInteger largest;
+  for (std::size_t i = 0; i < kWallCount && i < pointsString.size(); ++i) {
+    points[i] = repair.Amount(fmt::format("pointsString[{}]", i), pointsString[i], BigInteger());
+    if (points[i] > largest) largest = points[i];
+  }
+  // Every brick starts a level at the target life, so the largest life left is the best guess.
+  TargetHealth =
+      TargetHealthString ? repair.Amount("TargetHealthString", TargetHealthString, largest) : BigInteger();
+  // Only a saved level is stored: a record whose flag cannot be read but that holds a level
+  // number or a living brick was saved.
+  if (repair.Mended("isNull") && ((!repair.Mended("Score") && Score >= 1) || largest.Sign() > 0)) {
+    isNull = false;
+    repair.Note("isNull", "the record holds a saved level; false taken");
+  }
+  if (!isNull) Score = repair.Clamp("Score", Score, 1, std::numeric_limits<std::int32_t>::max());
+  liveWallCount = repair.Clamp("liveWallCount", liveWallCount, 0, static_cast<std::int32_t>(kWallCount));
+}
+
+void TargetBallLevel::RebuildAmounts() {
+  RecordRepair ignored{std::string(kXmlName)};
+  RebuildAmounts(ignored);
 }
 
 }  // namespace brikora

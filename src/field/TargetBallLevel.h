@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/RecordRepair.h"
 #include "economy/BigInteger.h"
 
 namespace brikora {
@@ -38,10 +39,14 @@ class TargetBallLevel {
   // Copies TargetHealth and every item of points into its decimal mirror.
   void WriteMirrors();
   // Rebuilds TargetHealth and the ten points from their mirrors; an empty or missing mirror gives
-  // 0. Text the game never writes is mended rather than trusted: position arrays are cut or
-  // filled with 0 to ten items, and a mirror that is not a decimal number reads as 0. Returns a
-  // description of every mend (empty for a record the game wrote itself).
-  std::vector<std::string> RebuildAmounts();
+  // 0. Values the game never writes are mended, each noted in `repair` under its field: position
+  // arrays are cut or filled with NaN (a brick to place again) to ten items; a life that is not
+  // a decimal amount (ParseStoredAmount) or is negative reads as 0; a damaged target life is
+  // taken as the largest brick life; a saved level number below 1 is 1, a live brick count is
+  // held to 0 to 10. Positions are checked by the field, which knows its bounds.
+  void RebuildAmounts(RecordRepair& repair);
+  // As above, for a record the game has just written itself.
+  void RebuildAmounts();
 
   template <class V>
   static void Fields(V& v, TargetBallLevel& r) {

@@ -1,16 +1,18 @@
 #include "field/WallManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
-#include <fmt/ranges.h>
 
 #include "core/DataManager.h"
 #include "core/GameManager.h"
 #include "core/Helpers.h"
 #include "core/RecordStore.h"
+#include "core/Saturating.h"
 #include "economy/EconomyManager.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
@@ -63,14 +65,28 @@ void WallManager::SetLevel(int level) {
 TargetBallLevel& WallManager::LastSavedLevel() {
   if (!_lastSavedLevel) {
     DataManager* data = Data();
-    _lastSavedLevel = data != nullptr
-                          ? LoadRecord<TargetBallLevel>(*data, kLastSavedLevelKey, GetScene().GetLog())
-                          : TargetBallLevel();
-    const std::vector<std::string> faults = _lastSavedLevel->RebuildAmounts();
-    if (!faults.empty()) {
-      GetScene().GetLog().Warnf("Stored record \"{}\" mended: {}", kLastSavedLevelKey,
-                                fmt::join(faults, "; "));
+    // isFirstTour is not used by the brick field: without it nothing is lost.
+    StoredRecord<TargetBallLevel> stored =
+        data != nullptr ? ReadRecord<TargetBallLevel>(*data, kLastSavedLevelKey, {"isFirstTour"})
+                        : StoredRecord<TargetBallLevel>(kLastSavedLevelKey);
+    TargetBallLevel& level = stored.record;
+    level.RebuildAmounts(stored.repair);
+    m_placeAgain.fill(false);
+    for (std::size_t i = 0; i < TargetBallLevel::kWallCount; ++i) {
+      // A brick outside the field could never be reached, and a NaN or an infinity breaks the
+      // physics world.
+      constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+      constexpr std::string_view kPlaced = "the brick is placed again at a free spot";
+      const float x = stored.repair.Finite(fmt::format("xPositions[{}]", i), level.xPositions[i], minXPos,
+                                           maxXPos, kNaN, kPlaced);
+      const float y = std::isnan(x)
+                          ? level.yPositions[i]
+                          : stored.repair.Finite(fmt::format("yPositions[{}]", i), level.yPositions[i],
+                                                 minYPos, maxYPos, kNaN, kPlaced);
+      if (std::isnan(x) || std::isnan(y)) m_placeAgain[i] = true;
     }
+    if (data != nullptr) stored.Finish(*data, GetScene().GetLog());
+    _lastSavedLevel = std::move(level);
   }
   return *_lastSavedLevel;
 }
@@ -116,6 +132,23 @@ void WallManager::ClearLevel() {
     brick->SetName(std::string(kDeadName));
     GetScene().Destroy(*brick);
   }
+}
+
+int WallManager::NextLevelNumber() {
+  if (Level() == std::numeric_limits<int>::max()) {
+    // The counter is an int: at its end the field starts again on the same level number.
+    GetScene().GetLog().Warnf("Brick field: level {} is the last level number; it starts again", Level());
+  }
+  return SaturatingAdd(Level(), 1);
+}
+
+glm::vec2 WallManager::DrawFreeSpot() {
+  glm::vec2 spot{};
+  for (int draw = 0; draw <= kDrawLimit; ++draw) {
+    spot = {Rng().Range(minXPos, maxXPos), Rng().Range(minYPos, maxYPos)};
+    if (IsPositionClear(spot.x, spot.y)) break;
+  }
+  return spot;
 }
 
 void WallManager::SpawnWalls(const BigInteger& newTargetLife) {
@@ -171,14 +204,20 @@ void WallManager::OpenSavedLevel() {
   totalLevelLife = saved.TargetHealth * targetCountPerLevel;
   currentLevelLife = BigInteger();
   bool anyLife = false;
-  for (std::size_t i = 0; i < TargetBallLevel::kWallCount; ++i) {
-    AddTargetWall(saved.xPositions[i], saved.yPositions[i], static_cast<int>(i), saved.points[i], true);
-    currentLevelLife += saved.points[i];
-    anyLife = anyLife || saved.points[i].Sign() > 0;
+  // Bricks with a good place first, so that those placed again find the spots still free.
+  for (const bool placeAgain : {false, true}) {
+    for (std::size_t i = 0; i < TargetBallLevel::kWallCount; ++i) {
+      if (m_placeAgain[i] != placeAgain) continue;
+      const glm::vec2 at = placeAgain ? DrawFreeSpot() : glm::vec2(saved.xPositions[i], saved.yPositions[i]);
+      AddTargetWall(at.x, at.y, static_cast<int>(i), saved.points[i], true);
+      currentLevelLife += saved.points[i];
+      anyLife = anyLife || saved.points[i].Sign() > 0;
+    }
   }
+  m_placeAgain.fill(false);
   SetLevel(saved.Score);
   if (!anyLife) {
-    SetLevel(Level() + 1);
+    SetLevel(NextLevelNumber());
     StartNewLevel(Level());
   }
   LevelProgressChanged();
@@ -247,7 +286,7 @@ void WallManager::SaveLevel(const BigInteger& targetHealth, bool saveTargetHealt
     return;
   }
   m_advancing = true;
-  SetLevel(Level() + 1);
+  SetLevel(NextLevelNumber());
   StartNewLevel(Level());
   m_advancing = false;
   if (onScoreReported) onScoreReported(Level());

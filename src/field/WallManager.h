@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -120,6 +121,10 @@ class WallManager : public engine::Component {
   static bool Counts(const engine::GameObject& child);
   static Wall* WallOf(const engine::GameObject& brick);
   void ShowBoostersHint(int level);
+  // A free spot for a brick whose saved place could not be used: as SpawnWalls draws one.
+  glm::vec2 DrawFreeSpot();
+  // The level after this one; the last int stays the last level, with a log line.
+  int NextLevelNumber();
 
   std::optional<TargetBallLevel>
       _lastSavedLevel;  // NOLINT(readability-identifier-naming): the game's own name
@@ -127,6 +132,9 @@ class WallManager : public engine::Component {
   // A save that finishes a level spawns and saves the next one inside it; a field so crowded that
   // the next level has no living brick either must not recurse without end.
   bool m_advancing = false;
+  // Saved bricks whose position was not a finite point of the field: OpenSavedLevel places them
+  // again at a free spot.
+  std::array<bool, TargetBallLevel::kWallCount> m_placeAgain{};
 };
 
 }  // namespace brikora

@@ -16,9 +16,11 @@ DataManager* Data() { return GameManager::Current != nullptr ? GameManager::Curr
 
 }  // namespace
 
-int GameServiceBridge::ReadHighScore() {
-  const DataManager* data = Data();
-  return data != nullptr ? data->GetInt(StatsManager::kHighScoreKey, 0) : 0;
+int GameServiceBridge::ReadHighScore() const {
+  DataManager* data = Data();
+  return data != nullptr ? data->GetCheckedInt(StatsManager::kHighScoreKey, 0, 0,
+                                               std::numeric_limits<int>::max(), GetScene().GetLog())
+                         : 0;
 }
 
 void GameServiceBridge::WriteHighScore(int value) {

@@ -36,8 +36,9 @@ class GameServiceBridge : public engine::Component {
   virtual const std::string& LevelsBoardId() const = 0;
   virtual bool CanSubmit() const = 0;
 
-  // The "highScore" preference, reached through GameManager::Current; 0 without a store.
-  static int ReadHighScore();
+  // The "highScore" preference (never negative), reached through GameManager::Current; 0 without
+  // a store.
+  int ReadHighScore() const;
   static void WriteHighScore(int value);
 
   platform::GameServices* Service() const;

@@ -1,9 +1,12 @@
 #include "services/RateManager.h"
 
+#include <limits>
+
 #include <fmt/format.h>
 
 #include "core/DataManager.h"
 #include "core/GameManager.h"
+#include "core/Saturating.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 
@@ -23,8 +26,10 @@ std::string RateManager::RateLink() {
 }
 
 int RateManager::NextRatePopupTarget() const {
-  const DataManager* data = Data();
-  return data != nullptr ? data->GetInt(kNextTargetKey, nextTryInterval) : nextTryInterval;
+  DataManager* data = Data();
+  return data != nullptr ? data->GetCheckedInt(kNextTargetKey, nextTryInterval, 0,
+                                               std::numeric_limits<int>::max(), GetScene().GetLog())
+                         : nextTryInterval;
 }
 
 void RateManager::SetNextRatePopupTarget(int value) {
@@ -36,8 +41,7 @@ void RateManager::SetNextRatePopupTarget(int value) {
 }
 
 void RateManager::TryOpeningRatePopup() {
-  const DataManager* data = Data();
-  const int startCount = data != nullptr ? data->GetInt(kStartCountKey, 0) : 0;
+  const int startCount = GameManager::Current != nullptr ? GameManager::Current->GameStartCount() : 0;
   if (startCount < NextRatePopupTarget()) return;
   auto* dialog = GetScene().FindService<platform::RatingDialog>();
   if (dialog == nullptr) {
@@ -63,11 +67,11 @@ void RateManager::onRatePopUpClose(platform::RateDialogResult result) {
   switch (result) {
     case platform::RateDialogResult::DECLINED:
       log.Info("Decline button pressed");
-      SetNextRatePopupTarget(target + 2 * nextTryInterval);
+      SetNextRatePopupTarget(SaturatingAdd(target, SaturatingAdd(nextTryInterval, nextTryInterval)));
       break;
     case platform::RateDialogResult::REMIND:
       log.Info("Remind button pressed");
-      SetNextRatePopupTarget(target + nextTryInterval);
+      SetNextRatePopupTarget(SaturatingAdd(target, nextTryInterval));
       break;
     default:
       log.Info("Rate button pressed");

@@ -1,5 +1,7 @@
 #include "services/StatsManager.h"
 
+#include <limits>
+
 #include "core/DataManager.h"
 #include "core/GameManager.h"
 #include "engine/log/Log.h"
@@ -11,9 +13,10 @@ namespace {
 
 DataManager* Data() { return GameManager::Current != nullptr ? GameManager::Current->dataManager : nullptr; }
 
-int ReadInt(const char* key) {
-  const DataManager* data = Data();
-  return data != nullptr ? data->GetInt(key, 0) : 0;
+// A count: never negative.
+int ReadCount(const char* key, engine::Log& log) {
+  DataManager* data = Data();
+  return data != nullptr ? data->GetCheckedInt(key, 0, 0, std::numeric_limits<int>::max(), log) : 0;
 }
 
 void WriteInt(const char* key, int value) {
@@ -22,9 +25,9 @@ void WriteInt(const char* key, int value) {
 
 }  // namespace
 
-int StatsManager::HighScore() const { return ReadInt(kHighScoreKey); }
+int StatsManager::HighScore() const { return ReadCount(kHighScoreKey, GetScene().GetLog()); }
 void StatsManager::SetHighScore(int value) { WriteInt(kHighScoreKey, value); }
-int StatsManager::GamesPlayedCount() const { return ReadInt(kGamesPlayedCountKey); }
+int StatsManager::GamesPlayedCount() const { return ReadCount(kGamesPlayedCountKey, GetScene().GetLog()); }
 void StatsManager::SetGamesPlayedCount(int value) { WriteInt(kGamesPlayedCountKey, value); }
 
 AndroidStatsManager* StatsManager::Bridge() {

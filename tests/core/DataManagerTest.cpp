@@ -3,6 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "core/DateText.h"
@@ -146,5 +150,61 @@ TEST(DataManagerSqliteTest, WritesReachANewProcess) {
   EXPECT_FALSE(data.GetBool("isMusic", true));
   EXPECT_EQ(data.GetDate("lastGivenGiftDate"), *DateTime::FromParts(2030, 1, 2, 3, 4, 5));
 }
+
+}  // namespace
+
+namespace {
+
+struct CheckedIntCase {
+  const char* name;
+  std::function<void(engine::MemoryPrefStore&)> stored;
+  int expected;
+  const char* logged;  // empty: no line
+  const char* copy;    // the old value kept under "GemCount.corrupt"; empty: none
+};
+
+class CheckedIntTest : public ::testing::TestWithParam<CheckedIntCase> {};
+
+TEST_P(CheckedIntTest, ReadsMendsOnceAndKeepsTheOldValue) {
+  engine::MemoryPrefStore store;
+  DataManager data(store);
+  engine::Log log(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = true});
+  GetParam().stored(store);
+
+  EXPECT_EQ(data.GetCheckedInt("GemCount", 7, 0, 1000, log), GetParam().expected);
+  const auto lines = log.TakeCaptured();
+  if (std::string(GetParam().logged).empty()) {
+    EXPECT_TRUE(lines.empty());
+  } else {
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_NE(lines[0].find(GetParam().logged), std::string::npos) << lines[0];
+  }
+  EXPECT_EQ(store.GetString("GemCount.corrupt").value_or(""), GetParam().copy);
+
+  EXPECT_EQ(data.GetCheckedInt("GemCount", 7, 0, 1000, log), GetParam().expected);
+  EXPECT_TRUE(log.Captured().empty()) << "the mended value was written back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, CheckedIntTest,
+    ::testing::Values(
+        CheckedIntCase{"Missing", [](engine::MemoryPrefStore&) {}, 7, "", ""},
+        CheckedIntCase{"InRange", [](engine::MemoryPrefStore& s) { s.SetInt("GemCount", 1000); }, 1000, "",
+                       ""},
+        CheckedIntCase{"Negative", [](engine::MemoryPrefStore& s) { s.SetInt("GemCount", -5); }, 0,
+                       "Stored \"GemCount\": -5 is outside 0 to 1000; 0 taken", "-5"},
+        CheckedIntCase{"TooLarge", [](engine::MemoryPrefStore& s) { s.SetInt("GemCount", 5000); }, 1000,
+                       "5000 is outside 0 to 1000; 1000 taken", "5000"},
+        CheckedIntCase{"WholeNumberText", [](engine::MemoryPrefStore& s) { s.SetString("GemCount", "12"); },
+                       12, "a text \"12\" read as 12", "12"},
+        CheckedIntCase{"WideText", [](engine::MemoryPrefStore& s) { s.SetString("GemCount", "5000000000"); },
+                       1000, "a text \"5000000000\" read as 1000", "5000000000"},
+        CheckedIntCase{"OtherText", [](engine::MemoryPrefStore& s) { s.SetString("GemCount", "many"); }, 7,
+                       "a text \"many\" is not a whole number; 7 taken", "many"},
+        CheckedIntCase{"WholeFloat", [](engine::MemoryPrefStore& s) { s.SetFloat("GemCount", 3.0F); }, 3,
+                       "a float \"3\" read as 3", "3"},
+        CheckedIntCase{"NaN", [](engine::MemoryPrefStore& s) { s.SetFloat("GemCount", NAN); }, 7,
+                       "a float \"nan\" is not a whole number; 7 taken", "nan"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

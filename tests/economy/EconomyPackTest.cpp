@@ -117,7 +117,7 @@ TEST_F(EconomyPackTest, ReadBackFieldByFieldInANewStoreSession) {
   EconomyPack& pack = Pack();
   pack.IdleMoneyStatus = false;
   for (std::size_t i = 0; i < 26; ++i) {
-    pack.damages[i] = BigInteger(static_cast<long long>(i * 7));
+    pack.damages[i] = BigInteger(static_cast<long long>(i * 7 + 1));
     pack.updateCosts[i] = BigInteger(std::string(i + 1, '8'));
   }
   pack.CollectibleMoney = BigInteger("98765432109876543210");
@@ -159,7 +159,12 @@ TEST_F(EconomyPackTest, MissingMoneyMirrorReadsAsZero) {
   EXPECT_EQ(Pack().BankMoney, BigInteger(0));
   EXPECT_EQ(Pack().IdleMoney, BigInteger(9));
   EXPECT_EQ(Pack().updateCosts[2], BigInteger(300));
-  EXPECT_TRUE(log.Captured().empty()) << "a null mirror is a normal record";
+  // The game always writes the mirror: without it the bank is lost unless the text is kept.
+  const auto lines = log.TakeCaptured();
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_NE(lines[0].find("\"EcoPack\" field BankMoneyString: missing"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("kept under \"EcoPack.corrupt\""), std::string::npos) << lines[0];
+  EXPECT_NE(data->GetString("EcoPack.corrupt").find("<IdleMoneyString>9<"), std::string::npos);
 }
 
 TEST_F(EconomyPackTest, MissingLastPlayedCountsFromNow) {
@@ -172,7 +177,7 @@ TEST_F(EconomyPackTest, MissingLastPlayedCountsFromNow) {
   EXPECT_EQ(Pack().lastPlayed, clock->Now());
   EXPECT_EQ(Pack().damages[2], BigInteger(30));
   EXPECT_FALSE(economy->CalculateIdleMoney()) << "no week of idle money for a missing date";
-  EXPECT_TRUE(log.Contains("lastPlayed is missing"));
+  EXPECT_TRUE(log.Contains("field lastPlayed: missing"));
 }
 
 TEST_F(EconomyPackTest, ShortArraysAndBadAmountsAreMendedFromANewRecord) {
@@ -195,9 +200,15 @@ TEST_F(EconomyPackTest, ShortArraysAndBadAmountsAreMendedFromANewRecord) {
   EXPECT_EQ(read.updateCosts[4], BigInteger(24300));
   EXPECT_EQ(read.IdleMoney, BigInteger(0));
   const auto lines = log.TakeCaptured();
-  ASSERT_EQ(lines.size(), 1U);
-  EXPECT_NE(lines[0].find("\"EcoPack\" mended"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find("damagesString holds 20 of 26"), std::string::npos) << lines[0];
+  ASSERT_EQ(lines.size(), 4U) << "one line per mended field and one naming the copy";
+  EXPECT_NE(lines[0].find("field IdleMoneyString: \"lots\" is not a decimal amount; 0 taken"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[1].find("field damagesString: holds 20 of 26"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("field updateCostsString[3]: \"27x0\" is not a decimal amount; 2700 taken"),
+            std::string::npos)
+      << lines[2];
+  EXPECT_NE(lines[3].find("3 fields mended"), std::string::npos) << lines[3];
 
   economy->StoreEcoPack();
   EXPECT_EQ(Pack().damagesString.size(), 26U) << "the next store writes a whole record";

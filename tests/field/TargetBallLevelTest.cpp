@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -48,7 +49,9 @@ TEST(TargetBallLevelTest, AmountsTravelThroughTheirDecimalMirrors) {
   level.WriteMirrors();
   TargetBallLevel read = Helpers::XmlDeSerializeObject<TargetBallLevel>(Helpers::XmlSerializeObject(level));
   EXPECT_TRUE(read.TargetHealth.IsZero()) << "amounts themselves are not stored";
-  EXPECT_TRUE(read.RebuildAmounts().empty());
+  brikora::RecordRepair repair("LastSavedLevel");
+  read.RebuildAmounts(repair);
+  EXPECT_TRUE(repair.Empty());
   EXPECT_EQ(read.TargetHealth, level.TargetHealth);
   EXPECT_EQ(read.points, level.points);
   EXPECT_EQ(read.xPositions, level.xPositions);
@@ -67,11 +70,15 @@ TEST(TargetBallLevelTest, MissingOrDamagedMirrorsReadAsZeroAndShortArraysAreFill
       "pointsString>\n"
       "  <Score>3</Score>\n  <isNull>false</isNull>\n</TargetBallLevel>";
   TargetBallLevel read = Helpers::XmlDeSerializeObject<TargetBallLevel>(text);
-  const auto faults = read.RebuildAmounts();
-  EXPECT_EQ(faults.size(), 3U) << "xPositions short, \"abc\", \"-4\"";
+  brikora::RecordRepair repair("LastSavedLevel");
+  read.RebuildAmounts(repair);
+  std::vector<std::string> fields;
+  for (const auto& note : repair.Notes()) fields.push_back(note.first);
+  EXPECT_EQ(fields,
+            (std::vector<std::string>{"xPositions", "pointsString", "pointsString[1]", "pointsString[3]"}));
   ASSERT_EQ(read.xPositions.size(), TargetBallLevel::kWallCount);
   EXPECT_FLOAT_EQ(read.xPositions[0], 1.5F);
-  EXPECT_FLOAT_EQ(read.xPositions[9], 0.0F);
+  EXPECT_TRUE(std::isnan(read.xPositions[9])) << "a missing brick is placed again by the field";
   EXPECT_EQ(read.yPositions.size(), TargetBallLevel::kWallCount);
   ASSERT_EQ(read.points.size(), TargetBallLevel::kWallCount);
   EXPECT_EQ(read.points[0], BigInteger(5));

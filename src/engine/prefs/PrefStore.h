@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace engine {
 
@@ -36,6 +37,17 @@ class PrefStore {
   virtual std::optional<std::int32_t> GetInt(std::string_view key) const = 0;
   virtual std::optional<float> GetFloat(std::string_view key) const = 0;
   virtual std::optional<std::string> GetString(std::string_view key) const = 0;
+
+  // What the store holds under `key`, as it is, for checks of a value that may not be what the
+  // game wrote: an integer of any width the backend can hold, a float, or a text. Nothing when
+  // the key is missing. The default goes through the typed getters.
+  using RawValue = std::variant<std::int64_t, double, std::string>;
+  virtual std::optional<RawValue> GetRaw(std::string_view key) const {
+    if (auto value = GetInt(key)) return RawValue(std::int64_t{*value});
+    if (auto value = GetFloat(key)) return RawValue(static_cast<double>(*value));
+    if (auto value = GetString(key)) return RawValue(std::move(*value));
+    return std::nullopt;
+  }
 
   virtual bool HasKey(std::string_view key) const = 0;
   virtual void DeleteKey(std::string_view key) = 0;

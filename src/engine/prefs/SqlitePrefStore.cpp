@@ -290,7 +290,38 @@ bool SqlitePrefStore::Select(std::string_view key, int kind) const {
 std::optional<std::int32_t> SqlitePrefStore::GetInt(std::string_view key) const {
   StatementReset reset(m_select.get());
   if (!Select(key, kKindInt)) return std::nullopt;
-  return sqlite3_column_int(m_select.get(), 1);
+  // sqlite3_column_int would keep the low 32 bits of a wider value, or convert a text.
+  if (sqlite3_column_type(m_select.get(), 1) != SQLITE_INTEGER) return std::nullopt;
+  const sqlite3_int64 value = sqlite3_column_int64(m_select.get(), 1);
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+std::optional<PrefStore::RawValue> SqlitePrefStore::GetRaw(std::string_view key) const {
+  StatementReset reset(m_select.get());
+  if (!Select(key, -1)) return std::nullopt;
+  sqlite3_stmt* stmt = m_select.get();
+  switch (sqlite3_column_type(stmt, 1)) {
+    case SQLITE_INTEGER:
+      return RawValue(std::int64_t{sqlite3_column_int64(stmt, 1)});
+    case SQLITE_FLOAT:
+      return RawValue(sqlite3_column_double(stmt, 1));
+    case SQLITE_NULL:
+      // SetFloat stores a NaN as NULL.
+      if (sqlite3_column_int(stmt, 0) == kKindFloat) {
+        return RawValue(std::numeric_limits<double>::quiet_NaN());
+      }
+      return RawValue(std::string());
+    default: {
+      const auto* text = sqlite3_column_text(stmt, 1);
+      const int size = sqlite3_column_bytes(stmt, 1);
+      return RawValue(text == nullptr
+                          ? std::string()
+                          : std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)));
+    }
+  }
 }
 
 std::optional<float> SqlitePrefStore::GetFloat(std::string_view key) const {

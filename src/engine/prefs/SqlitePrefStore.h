@@ -35,9 +35,12 @@ class SqlitePrefStore final : public PrefStore {
   void SetString(std::string_view key, std::string_view value) override;
   // One transaction: a failure on any key rolls all of them back (logged).
   void SetInts(std::span<const IntWrite> writes) override;
+  // Absent too for an integer that does not fit 32 bits (a file not written by the game).
   std::optional<std::int32_t> GetInt(std::string_view key) const override;
   std::optional<float> GetFloat(std::string_view key) const override;
   std::optional<std::string> GetString(std::string_view key) const override;
+  // The value column as SQLite holds it, whatever the kind column says.
+  std::optional<RawValue> GetRaw(std::string_view key) const override;
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
