@@ -142,11 +142,16 @@ struct EconomyStore {
   explicit EconomyStore(const std::filesystem::path& path) {
     scene->AddService<platform::Clock>(std::make_unique<platform::SystemClock>());
     auto& store = scene->AddService<engine::PrefStore>(engine::SqlitePrefStore::OpenOrMemory(path, log));
+    auto& context = scene->AddService(std::make_unique<brikora::GameContext>());
+    context.store.Set(store);
+    context.clock.Set(scene->Service<platform::Clock>());
     auto& root = scene->CreateObject("GameManager");
-    auto& game = root.AddComponent<brikora::GameManager>();
-    game.dataManager = &root.AddComponent<brikora::DataManager>(store);
-    economy = &root.AddComponent<EconomyManager>();
-    game.economyManager = economy;
+    root.SetActive(false);
+    context.data.Set(root.AddComponent<brikora::DataManager>(store));
+    context.game.Set(root.AddComponent<brikora::GameManager>(context));
+    economy = &root.AddComponent<EconomyManager>(context);
+    context.economy.Set(*economy);
+    root.SetActive(true);
     brikora::EconomyPack& pack = economy->EcoPack();
     BigInteger damage(30);
     BigInteger cost(300);

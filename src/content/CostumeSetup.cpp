@@ -12,9 +12,9 @@
 
 namespace brikora {
 
-CostumeManager& AddCostumeManager(engine::GameObject& root) {
+CostumeManager& AddCostumeManager(engine::GameObject& root, const GameContext& context) {
   engine::Scene& scene = root.GetScene();
-  auto& costumes = root.AddComponent<CostumeManager>();
+  auto& costumes = root.AddComponent<CostumeManager>(context);
   costumes.charMat = std::make_shared<engine::Material>("charMat");
   costumes.eyesMat = std::make_shared<engine::Material>("eyesMat");
   costumes.char2dMat = std::make_shared<engine::Material>("char2dMat");

@@ -142,7 +142,8 @@ void AddLifeText(engine::GameObject& body) {
   text.SetSortingOrder(kTextOrder);
 }
 
-void BuildBrick(engine::GameObject& root, const std::shared_ptr<engine::Material>& material) {
+void BuildBrick(engine::GameObject& root, const std::shared_ptr<engine::Material>& material,
+                const GameContext& context) {
   root.SetTag("Enemy");
   engine::GameObject& body = root.GetScene().CreateObject("Body", &root);
   body.SetTag("Ground");
@@ -157,7 +158,7 @@ void BuildBrick(engine::GameObject& root, const std::shared_ptr<engine::Material
   AddLifeText(body);
   AddEffect(body, "Tap_FX", BallHitSparks(), kSparkOrder, false);
   AddEffect(body, "Tapper_Tap_FX", TapSparks(), kSparkOrder, false);
-  body.AddComponent<Wall>();
+  body.AddComponent<Wall>(context);
 }
 
 void BuildBall(engine::GameObject& root, const std::shared_ptr<engine::Material>& material) {
@@ -198,9 +199,9 @@ void AddFrameLine(engine::GameObject& parent, const std::shared_ptr<engine::Mate
 
 }  // namespace
 
-engine::Prefab MakeBrickPrefab() {
+engine::Prefab MakeBrickPrefab(const GameContext& context) {
   auto material = std::make_shared<engine::Material>("Brick", kBrickColor);
-  return {"Brick", [material](engine::GameObject& root) { BuildBrick(root, material); }};
+  return {"Brick", [material, &context](engine::GameObject& root) { BuildBrick(root, material, context); }};
 }
 
 engine::Prefab MakeHitBallPrefab() {

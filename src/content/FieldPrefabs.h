@@ -9,6 +9,8 @@ class Scene;
 
 namespace brikora {
 
+struct GameContext;
+
 // The inside of the field's walls in world units. It holds every brick (centres in
 // x -8.25..8.25, y -3..10.5, radius kBrickRadius) with room for a ball to pass round the edges.
 struct FieldBounds {
@@ -28,7 +30,8 @@ inline constexpr float kBallRadius = 0.75F;
 // "Ground" (sphere mesh, sphere collider, Wall) that holds the effects "Destroy_FX",
 // "DestroyWave_FX", "Spawn_FX", "Tap_FX", "Tapper_Tap_FX" and the life text "Text". The break
 // effects carry a PSAutoDestroy. Every brick shares one base material until its Wall copies it.
-engine::Prefab MakeBrickPrefab();
+// Each brick's Wall gets `context`, which must outlive the template.
+engine::Prefab MakeBrickPrefab(const GameContext& context);
 
 // The ball template for HitBallManager::hitBallPrefab: a frictionless, perfectly bouncy dynamic
 // body without gravity or drag (continuous collision) with a HitBall, and a child "2dCharPlane"

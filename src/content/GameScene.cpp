@@ -16,6 +16,7 @@
 #include "content/ScreenSprites.h"
 #include "content/SoundBank.h"
 #include "core/DataManager.h"
+#include "core/GameContext.h"
 #include "core/GameManager.h"
 #include "core/Settings.h"
 #include "economy/EconomyManager.h"
@@ -49,9 +50,11 @@
 #include "field/Tapper.h"
 #include "field/WallManager.h"
 #include "platform/Attribution.h"
+#include "platform/Clock.h"
 #include "platform/GameServicesDesktop.h"
 #include "platform/Haptics.h"
 #include "platform/LocalNotifications.h"
+#include "platform/Random.h"
 #include "platform/RatingDialog.h"
 #include "platform/RewardedVideo.h"
 #include "platform/RewardedVideoDesktop.h"
@@ -227,27 +230,33 @@ void AddEngineServices(engine::Scene& scene, const LaunchOptions& options, engin
 }
 
 void BuildGameScene(engine::Scene& scene) {
+  GameContext& context = scene.AddService(std::make_unique<GameContext>());
+  context.store.Set(scene.Service<engine::PrefStore>());
+  context.clock.Set(scene.Service<platform::Clock>());
+  context.random.Set(scene.Service<platform::Random>());
   engine::Camera& camera = AddCamera(scene);
+  context.mainCamera.Set(camera);
   const std::shared_ptr<engine::Material> background = AddBackground(scene);
   const std::shared_ptr<engine::Material> lava = AddLava(scene);
   scene.CreateObject(std::string(WallManager::kBlocksName));
   scene.CreateObject(std::string(HitBallManager::kContainerName));
   CreateFieldWalls(scene);
 
-  // Built inactive and woken at once, so every reference is wired before the first Awake.
+  // The screens wake as they are built but do nothing with the context before their first frame;
+  // the managers are built inactive and woken at once, after every part is in the context.
   RegisterScreenSprites(scene);
   RegisterGiftSprites(scene);
-  InGameCanvas& inGame = AddInGameCanvas(scene);
-  IdleCanvas& idle = LoadIdleCanvas(scene);
-  HomeCanvas& home = LoadHomeCanvas(scene);
-  OptionsCanvas& options = LoadOptionsCanvas(scene);
+  InGameCanvas& inGame = AddInGameCanvas(scene, context);
+  IdleCanvas& idle = LoadIdleCanvas(scene, context);
+  HomeCanvas& home = LoadHomeCanvas(scene, context);
+  OptionsCanvas& options = LoadOptionsCanvas(scene, context);
   engine::ui::Toast& toast = engine::ui::Toast::Create(scene);
-  MoreGamesCanvas& moreGames = LoadMoreGamesCanvas(scene);
-  GiftCanvas& gift = LoadGiftCanvas(scene);
+  MoreGamesCanvas& moreGames = LoadMoreGamesCanvas(scene, context);
+  GiftCanvas& gift = LoadGiftCanvas(scene, context);
   engine::GameObject& root = scene.CreateObject("GameManager");
   root.SetActive(false);
   auto& data = root.AddComponent<DataManager>(scene.Service<engine::PrefStore>());
-  auto& sound = root.AddComponent<SoundManager>();
+  auto& sound = root.AddComponent<SoundManager>(context);
   const auto clips = BuildSoundBank();
   for (std::size_t i = 0; i < clips.size() && i < kSoundNames.size(); ++i) {
     sound.clips[std::string(kSoundNames[i])] = clips[i];
@@ -262,70 +271,71 @@ void BuildGameScene(engine::Scene& scene) {
   options.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
   canvases.MoreGamesCanvas = &moreGames;
   moreGames.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
-  home.isMoreGamesDataReady = [&data] { return data.IsMoreGamesDataReady; };
   canvases.GiftCanvas = &gift;
   gift.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
+  home.isGiftReady = [&gift] { return gift.isGiftReady(); };
   root.AddComponent<AndroidQuit>().toast = &toast;
-  auto& economy = root.AddComponent<EconomyManager>();
-  auto& admob = root.AddComponent<AdmobManager>();
-  auto& rate = root.AddComponent<RateManager>();
-  auto& notifications = root.AddComponent<NotificationManager>();
-  auto& stats = root.AddComponent<StatsManager>();
-  stats.androidStatsManager = &root.AddComponent<AndroidStatsManager>(scene.Service<Settings>());
-  stats.iosStatsManager = &root.AddComponent<IOSStatsManager>(scene.Service<Settings>());
-  auto& gems = root.AddComponent<GemManager>();
-  auto& colors = root.AddComponent<ColorChanger>();
+  auto& economy = root.AddComponent<EconomyManager>(context);
+  auto& admob = root.AddComponent<AdmobManager>(context);
+  auto& rate = root.AddComponent<RateManager>(context);
+  auto& notifications = root.AddComponent<NotificationManager>(context);
+  auto& stats = root.AddComponent<StatsManager>(context);
+  stats.androidStatsManager = &root.AddComponent<AndroidStatsManager>(context, scene.Service<Settings>());
+  stats.iosStatsManager = &root.AddComponent<IOSStatsManager>(context, scene.Service<Settings>());
+  auto& gems = root.AddComponent<GemManager>(context);
+  auto& colors = root.AddComponent<ColorChanger>(context);
   FillPalette(colors);
-  auto& hsv = root.AddComponent<HSVColorChanger>();
-  auto& walls = root.AddComponent<WallManager>();
-  walls.wallPrefab = MakeBrickPrefab();
-  auto& costumes = AddCostumeManager(root);
-  auto& balls = root.AddComponent<HitBallManager>();
+  auto& hsv = root.AddComponent<HSVColorChanger>(context);
+  auto& walls = root.AddComponent<WallManager>(context);
+  walls.wallPrefab = MakeBrickPrefab(context);
+  auto& costumes = AddCostumeManager(root, context);
+  auto& balls = root.AddComponent<HitBallManager>(context);
   balls.hitBallPrefab = MakeHitBallPrefab();
   balls.materialForBall = [&costumes](int id) {
     return costumes.GetMaterialByCostume(static_cast<CostumeType>(id));
   };
-  root.AddComponent<Tapper>().isIdleScreenOpen = [&idle] { return idle.isOpen; };
-  inGame.isIdleCanvasOpen = [&idle] { return idle.isOpen; };
-  inGame.openRatePage = [&scene, &rate] {
-    if (auto* dialog = scene.FindService<platform::RatingDialog>()) {
-      dialog->OpenStoreLink(RateManager::RateLink());
-    }
-    rate.RateButtonPressed();
-  };
-  home.openRatePage = inGame.openRatePage;
-  home.isGiftReady = [&gift] { return gift.isGiftReady(); };
-  inGame.refreshNotifications = [&notifications] { notifications.RefreshSchedule(); };
-  walls.onScoreReported = [&stats](int level) { stats.ReportScore(level, LeaderBoardType::Endless); };
-  inGame.showLeaderBoards = [&stats] { stats.ShowLeaderBoards(); };
-
-  auto& game = root.AddComponent<GameManager>();
-  game.dataManager = &data;
-  game.soundManager = &sound;
-  game.economyManager = &economy;
-  game.gemManager = &gems;
-  game.canvasManager = &canvases;
-  game.admobManager = &admob;
-  game.rateManager = &rate;
-  game.notificationManager = &notifications;
-  game.statsManager = &stats;
-  game.colorChanger = &colors;
-  game.hsvColorChanger = &hsv;
-  game.wallManager = &walls;
-  game.hitballManager = &balls;
-  game.costumeManager = &costumes;
-  game.mainCamera = &camera;
+  root.AddComponent<Tapper>(context).isIdleScreenOpen = [&idle] { return idle.isOpen; };
+  auto& game = root.AddComponent<GameManager>(context);
   game.bgMaterial = background.get();
   game.lavaMaterial = lava.get();
 
-  auto playSound = [&sound](std::string_view name, float volume) { sound.Play_Sound(name, volume); };
-  economy.onPlaySound = playSound;
+  context.game.Set(game);
+  context.data.Set(data);
+  context.sound.Set(sound);
+  context.economy.Set(economy);
+  context.gems.Set(gems);
+  context.walls.Set(walls);
+  context.hitBalls.Set(balls);
+  context.canvases.Set(canvases);
+  context.inGame.Set(inGame);
+  context.idle.Set(idle);
+  context.home.Set(home);
+  context.options.Set(options);
+  context.moreGames.Set(moreGames);
+  context.gift.Set(gift);
+  context.costumes.Set(costumes);
+  context.admob.Set(admob);
+  context.rate.Set(rate);
+  context.notifications.Set(notifications);
+  context.stats.Set(stats);
+  context.colors.Set(colors);
+  context.hsv.Set(hsv);
+  context.soundPlayer.Set(sound);
+  context.screenShower.Set(canvases);
+  context.brickLevels.Set(walls);
+  context.idleMoney.Set(economy);
+  context.ratePrompt.Set(rate);
+  context.CheckComplete();
+
+  // The calls upwards that remain, from the economy and the field into the balls and the HUD.
   economy.onBallBought = [&balls](int id) { balls.SpawnBall(id); };
   economy.onBallUpgraded = [&balls](int id) { balls.UpgradeBall(id); };
   economy.onBallsPanelChanged = [&inGame] { inGame.UpdateBallsPanel(); };
   walls.onLevelProgressChanged = [&inGame] { inGame.UpdateLevelPertentage(); };
   walls.isBoosterPanelOpenned = [&inGame] { return inGame.IsBoosterPanelOpenned(); };
-  gems.onPlaySound = playSound;
+  walls.setBoostersButtonTextColor = [&inGame](const glm::vec4& colour) {
+    inGame.SetBoostersButtonTextColor(colour);
+  };
   root.SetActive(true);
 }
 

@@ -14,7 +14,8 @@ struct LaunchOptions;
 void AddEngineServices(engine::Scene& scene, const LaunchOptions& options, engine::Window* window);
 
 // The objects of the game's scene: camera, background, lava, the brick field and the managers,
-// wired to GameManager::Current's references. Needs AddCoreServices and AddEngineServices first.
+// each handed the scene's GameContext (a service of the scene). Needs AddCoreServices and
+// AddEngineServices first.
 void BuildGameScene(engine::Scene& scene);
 
 }  // namespace brikora

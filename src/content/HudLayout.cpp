@@ -57,10 +57,10 @@ engine::ui::Sprite SpriteNamed(const engine::ui::UiSystem* ui, std::string_view 
 
 }  // namespace
 
-InGameCanvas& AddInGameCanvas(engine::Scene& scene) {
+InGameCanvas& AddInGameCanvas(engine::Scene& scene, const GameContext& context) {
   engine::GameObject& root =
       engine::ui::LoadLayout(scene, scene.Service<engine::AssetDir>().Path("ui/InGameCanvas.xml"));
-  auto& hud = root.AddComponent<InGameCanvas>();
+  auto& hud = root.AddComponent<InGameCanvas>(context);
   const Binder bind(root, scene.GetLog());
   const auto* ui = scene.FindService<engine::ui::UiSystem>();
 

@@ -73,10 +73,10 @@ engine::ui::Sprite SpriteNamed(const engine::Scene& scene, std::string_view name
 
 }  // namespace
 
-HomeCanvas& LoadHomeCanvas(engine::Scene& scene) {
+HomeCanvas& LoadHomeCanvas(engine::Scene& scene, const GameContext& context) {
   engine::GameObject& root = LoadAsleep(scene, "HomeCanvas.xml");
   FadeControl* fade = AddFade(root);
-  auto& home = root.AddComponent<HomeCanvas>();
+  auto& home = root.AddComponent<HomeCanvas>(context);
   const Binder bind(root, scene.GetLog());
   home.darkPanelFade = fade;
   home.raycaster = root.GetComponent<engine::ui::Canvas>();
@@ -96,10 +96,10 @@ HomeCanvas& LoadHomeCanvas(engine::Scene& scene) {
   return home;
 }
 
-OptionsCanvas& LoadOptionsCanvas(engine::Scene& scene) {
+OptionsCanvas& LoadOptionsCanvas(engine::Scene& scene, const GameContext& context) {
   engine::GameObject& root = LoadAsleep(scene, "OptionsCanvas.xml");
   FadeControl* fade = AddFade(root);
-  auto& options = root.AddComponent<OptionsCanvas>();
+  auto& options = root.AddComponent<OptionsCanvas>(context);
   const Binder bind(root, scene.GetLog());
   options.darkPanelFade = fade;
   options.soundsOnButton =

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameManager.h"
+#include "core/GameContext.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -20,7 +20,8 @@ namespace {
 
 // The canvas-manager name of the screen on `object`, or null.
 const std::string_view* ScreenName(const engine::GameObject& object) {
-  CanvasManager* canvases = GameManager::Current != nullptr ? GameManager::Current->canvasManager : nullptr;
+  const auto* context = object.GetScene().FindService<GameContext>();
+  CanvasManager* canvases = context != nullptr ? context->canvases.Get() : nullptr;
   if (canvases == nullptr) return nullptr;
   for (const std::string_view& name : CanvasManager::kCanvasNames) {
     BaseCanvas** slot = canvases->Slot(name);

@@ -14,6 +14,7 @@
 
 #include "content/ScreenDump.h"
 #include "core/DataManager.h"
+#include "core/GameContext.h"
 #include "core/GameManager.h"
 #include "core/Saturating.h"
 #include "economy/EconomyManager.h"
@@ -33,6 +34,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "field/HitBall.h"
 #include "field/HitBallManager.h"
@@ -137,11 +139,13 @@ float ParseCoordinate(const std::string& text, std::string_view what) {
   return static_cast<float>(value);
 }
 
-EconomyManager& Economy() {
-  if (GameManager::Current == nullptr || GameManager::Current->economyManager == nullptr) {
-    throw ScriptDriver::CommandError{"the scene has no economy"};
-  }
-  return *GameManager::Current->economyManager;
+// "#RRGGBBAA", each channel clamped to 0..1 first.
+std::string HexColor(const glm::vec4& colour) {
+  auto channel = [](float value) {
+    return static_cast<int>(std::lround(std::clamp(value, 0.0F, 1.0F) * 255.0F));
+  };
+  return fmt::format("#{:02X}{:02X}{:02X}{:02X}", channel(colour.r), channel(colour.g), channel(colour.b),
+                     channel(colour.a));
 }
 
 nlohmann::json DecimalStrings(const std::vector<BigInteger>& values) {
@@ -152,11 +156,6 @@ nlohmann::json DecimalStrings(const std::vector<BigInteger>& values) {
 
 void ExpectArgs(const std::vector<std::string>& args, std::size_t count, std::string_view usage) {
   if (args.size() != count) throw ScriptDriver::CommandError{"usage: " + std::string(usage)};
-}
-
-GiftCanvas* FindGiftCanvas() {
-  if (GameManager::Current == nullptr || GameManager::Current->canvasManager == nullptr) return nullptr;
-  return dynamic_cast<GiftCanvas*>(GameManager::Current->canvasManager->GiftCanvas);
 }
 
 std::string UtcIsoText(const platform::DateTime& utc) {
@@ -180,7 +179,7 @@ bool ParseIsoLocal(std::string_view text, long long& ticksOut) {
 }
 
 ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream& errors)
-    : m_scene(scene), m_out(out), m_errors(errors) {
+    : m_scene(scene), m_context(scene.Service<GameContext>()), m_out(out), m_errors(errors) {
   AddCommand("advance", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 1, "advance SECONDS");
     const double seconds = ParseNumber(args[0], "SECONDS");
@@ -236,20 +235,15 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
     if (id < 0 || id > EconomyManager::kLastBallType) {
       throw CommandError{"N must be 0 (the tap) to 25, not " + args[0]};
     }
-    EconomyManager& economy = Economy();
+    EconomyManager& economy = *m_context.economy;
     const EconomyPack& pack = economy.EcoPack();
     const BigInteger& cost = pack.updateCosts[static_cast<std::size_t>(id)];
     if (pack.BankMoney < cost) {
       throw CommandError{"the bank (" + pack.BankMoney.ToString() + ") does not cover item " + args[0] +
                          " (" + cost.ToString() + ")"};
     }
-    // As the row's buy button does, when the HUD is there.
-    const auto huds = m_scene.FindObjectsOfType<InGameCanvas>(true);
-    if (huds.empty()) {
-      economy.UpgradeItem(id);
-    } else {
-      huds.front()->BallsUpgradeButton_Click(id);
-    }
+    // As the row's buy button does.
+    m_context.inGame->BallsUpgradeButton_Click(id);
   });
   AddCommand("click", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 1, "click NAME | click NAME/CHILD/...");
@@ -273,35 +267,31 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
     }
     source.Scroll(at.x, at.y, notches);
   });
-  AddCommand("collect", [](const std::vector<std::string>& args) {
+  AddCommand("collect", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 0, "collect");
-    EconomyManager& economy = Economy();
-    if (SoundManager* sound = GameManager::Current->soundManager) {
-      sound->Play_Sound("butonClick", 0.25F);
-      sound->Play_Sound("itemCollected", 0.25F);
-    }
-    economy.CollectMoney();
+    m_context.sound->Play_Sound("butonClick", 0.25F);
+    m_context.sound->Play_Sound("itemCollected", 0.25F);
+    m_context.economy->CollectMoney();
   });
   AddCommand("grant", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 2, "grant bank N | grant gems N");
     if (args[0] == "bank") {
-      EconomyManager& economy = Economy();
+      EconomyManager& economy = *m_context.economy;
       economy.EcoPack().BankMoney = economy.EcoPack().BankMoney + ParseAmount(args[1]);
       economy.StoreEcoPack();
       // The buy buttons follow the bank, as after a collect.
       if (economy.onBallsPanelChanged) economy.onBallsPanelChanged();
     } else if (args[0] == "gems") {
-      GemManager* gems = GameManager::Current != nullptr ? GameManager::Current->gemManager : nullptr;
-      if (gems == nullptr) throw CommandError{"the scene has no gem wallet"};
+      GemManager& gems = *m_context.gems;
       const int count = ParseInt(args[1], "N");
       if (count < 0) throw CommandError{"N must not be negative"};
-      const int before = gems->GemCount();
+      const int before = gems.GemCount();
       const int after = SaturatingAdd(before, count);
       if (after - before != count) {
         m_scene.GetLog().Warnf("grant gems: the wallet holds at most {}; {} of {} gems added", after,
                                after - before, count);
       }
-      gems->SetGemCount(after);
+      gems.SetGemCount(after);
     } else {
       throw CommandError{"grant bank N | grant gems N, not grant " + args[0]};
     }
@@ -337,19 +327,22 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
     if (args[0] != "back") throw CommandError{"the only key is back, not " + args[0]};
     ScriptedInput().Press(engine::Key::Escape);
   });
-  AddCommand("show", [](const std::vector<std::string>& args) {
+  AddCommand("show", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 1, "show NAME");
-    CanvasManager* canvases = GameManager::Current != nullptr ? GameManager::Current->canvasManager : nullptr;
-    if (canvases == nullptr) throw CommandError{"the scene has no screen manager"};
-    BaseCanvas** slot = canvases->Slot(args[0]);
+    CanvasManager& canvases = *m_context.canvases;
+    BaseCanvas** slot = canvases.Slot(args[0]);
     if (slot == nullptr) throw CommandError{"no screen is named " + args[0]};
     if (*slot == nullptr) throw CommandError{"the screen " + args[0] + " is not in this scene"};
-    canvases->ShowCanvasWhenReady(args[0]);
+    canvases.ShowCanvasWhenReady(args[0]);
   });
-  AddCommand("wait-time-query", [](const std::vector<std::string>& args) {
+  AddCommand("inspect", [this](const std::vector<std::string>& args) {
+    ExpectArgs(args, 1, "inspect NAME | inspect NAME/CHILD/...");
+    Inspect(args[0]);
+  });
+  AddCommand("wait-time-query", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 0, "wait-time-query");
     // Real time passes, no frame runs: the next frame sees the query's outcome.
-    if (GiftCanvas* gift = FindGiftCanvas()) gift->WaitForQuery();
+    m_context.gift->WaitForQuery();
   });
   AddCommand("dump", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 0, "dump");
@@ -384,9 +377,9 @@ void ScriptDriver::WaitNetwork(double seconds) {
       std::chrono::duration<double>(engine::kHeadlessFrameSeconds));
   const auto end =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  const GiftCanvas* gift = FindGiftCanvas();
+  const GiftCanvas* gift = &*m_context.gift;
   auto inFlight = [http, gift] {
-    return (http != nullptr && http->ActiveCount() > 0) || (gift != nullptr && gift->IsQueryRunning());
+    return (http != nullptr && http->ActiveCount() > 0) || gift->IsQueryRunning();
   };
   while (inFlight() && !m_paused && !m_quit && Clock::now() < end) {
     const auto next = Clock::now() + frame;
@@ -454,35 +447,57 @@ void ScriptDriver::Hold(const std::string& path, double seconds) {
 void ScriptDriver::TapObject(const std::string& name) {
   engine::GameObject* object = m_scene.Find(name);
   if (object == nullptr) throw CommandError{"no active object named " + name};
-  const engine::Camera* camera = GameManager::Current != nullptr ? GameManager::Current->mainCamera : nullptr;
-  if (camera == nullptr) throw CommandError{"the scene has no main camera"};
-  const glm::vec2 screen = camera->WorldToScreenPoint(object->GetTransform().Position());
+  const glm::vec2 screen = m_context.mainCamera->WorldToScreenPoint(object->GetTransform().Position());
   Tap({screen.x, ScriptedInput().ScreenSize().y - screen.y});
+}
+
+void ScriptDriver::Inspect(const std::string& path) {
+  // As click names objects, and hidden screens by their root's name too: "active" tells.
+  const std::size_t slash = path.find('/');
+  const std::string first = path.substr(0, slash);
+  engine::GameObject* object = m_scene.Find(first);
+  if (object == nullptr) object = m_scene.FindRoot(first);
+  if (object != nullptr && slash != std::string::npos) object = object->FindChild(path.substr(slash + 1));
+  if (object == nullptr) throw CommandError{"no object " + path};
+  nlohmann::json state{{"active", object->ActiveInHierarchy()},
+                       {"interactable", nullptr},
+                       {"color", nullptr},
+                       {"sprite", nullptr},
+                       {"text", nullptr}};
+  if (const auto* button = object->GetComponent<engine::ui::Button>()) {
+    state["interactable"] = button->IsInteractable();
+  }
+  if (const auto* text = object->GetComponent<engine::ui::Text>()) {
+    state["color"] = HexColor(text->Color());
+    state["text"] = text->GetText();
+  }
+  if (const auto* image = object->GetComponent<engine::ui::Image>()) {
+    state["color"] = HexColor(image->Color());
+    const auto* ui = m_scene.FindService<engine::ui::UiSystem>();
+    state["sprite"] = ui != nullptr ? std::string(ui->SpriteName(image->ActiveSprite())) : std::string();
+  }
+  m_out << state.dump() << std::endl;
 }
 
 void ScriptDriver::Dump() {
   nlohmann::json state;
-  GameManager* game = GameManager::Current;
-  state["level"] = game != nullptr ? game->Score() : 0;
-  if (game != nullptr && game->economyManager != nullptr) {
-    EconomyManager& economy = *game->economyManager;
-    const EconomyPack& pack = economy.EcoPack();
-    state["bank"] = pack.BankMoney.ToString();
-    state["collectible"] = pack.CollectibleMoney.ToString();
-    state["earned"] = economy.earnedMoneyForEcoPack.ToString();
-    state["idle"] = pack.IdleMoney.ToString();
-    state["damages"] = DecimalStrings(pack.damages);
-    state["costs"] = DecimalStrings(pack.updateCosts);
-  }
+  const GameManager& game = *m_context.game;
+  state["level"] = game.Score();
+  EconomyManager& economy = *m_context.economy;
+  const EconomyPack& pack = economy.EcoPack();
+  state["bank"] = pack.BankMoney.ToString();
+  state["collectible"] = pack.CollectibleMoney.ToString();
+  state["earned"] = economy.earnedMoneyForEcoPack.ToString();
+  state["idle"] = pack.IdleMoney.ToString();
+  state["damages"] = DecimalStrings(pack.damages);
+  state["costs"] = DecimalStrings(pack.updateCosts);
   AddFieldState(state);
-  if (game != nullptr && game->admobManager != nullptr) {
-    state["adReady"] = game->admobManager->IsIncentivizedAdAvailable();
-    state["adPlaying"] = game->admobManager->isRewardedPlaying;
-  }
-  state["gems"] = game != nullptr && game->gemManager != nullptr ? game->gemManager->GemCount() : 0;
+  state["adReady"] = m_context.admob->IsIncentivizedAdAvailable();
+  state["adPlaying"] = m_context.admob->isRewardedPlaying;
+  state["gems"] = m_context.gems->GemCount();
   AddGiftState(state);
   state["timeScale"] = m_scene.GetTime().TimeScale();
-  state["play"] = game != nullptr && game->play;
+  state["play"] = game.play;
   nlohmann::json sounds = nlohmann::json::array();
   if (auto* audio = m_scene.FindService<engine::Audio>()) {
     if (auto* null = dynamic_cast<engine::NullAudioBackend*>(&audio->Backend())) {
@@ -506,12 +521,9 @@ void ScriptDriver::Dump() {
 }
 
 void ScriptDriver::AddMoreGamesState(nlohmann::json& state) const {
-  const GameManager* game = GameManager::Current;
   nlohmann::json moreGames;
-  moreGames["ready"] =
-      game != nullptr && game->dataManager != nullptr && game->dataManager->IsMoreGamesDataReady;
-  const auto screens = m_scene.FindObjectsOfType<MoreGamesCanvas>(true);
-  const MoreGamesCanvas* screen = screens.empty() ? nullptr : screens.front();
+  moreGames["ready"] = m_context.data->IsMoreGamesDataReady;
+  const MoreGamesCanvas* screen = &*m_context.moreGames;
   moreGames["height"] = screen != nullptr ? screen->ContentHeight() : 0.0F;
   nlohmann::json entries = nlohmann::json::array();
   if (screen != nullptr) {
@@ -531,8 +543,7 @@ void ScriptDriver::AddMoreGamesState(nlohmann::json& state) const {
 }
 
 void ScriptDriver::AddGiftState(nlohmann::json& state) const {
-  const GiftCanvas* gift = FindGiftCanvas();
-  if (gift == nullptr) return;
+  const GiftCanvas* gift = &*m_context.gift;
   nlohmann::json entry;
   // Read without the screen's accessors, which would store a first date.
   if (gift->IsQueryRunning()) {
@@ -554,10 +565,10 @@ void ScriptDriver::AddGiftState(nlohmann::json& state) const {
 }
 
 void ScriptDriver::AddFieldState(nlohmann::json& state) const {
-  const GameManager* game = GameManager::Current;
   nlohmann::json bricks = nlohmann::json::array();
-  if (game != nullptr && game->wallManager != nullptr && game->wallManager->blockObjects != nullptr) {
-    for (const engine::GameObject* brick : game->wallManager->blockObjects->Children()) {
+  const engine::Camera& camera = *m_context.mainCamera;
+  if (const engine::GameObject* blocks = m_context.walls->blockObjects) {
+    for (const engine::GameObject* brick : blocks->Children()) {
       const Wall* wall = brick->GetComponentInChildren<Wall>(true);
       if (wall == nullptr || brick->Name() == WallManager::kDeadName) continue;
       const glm::vec3 at = brick->GetTransform().Position();
@@ -566,22 +577,18 @@ void ScriptDriver::AddFieldState(nlohmann::json& state) const {
                            {"y", at.y},
                            {"life", wall->life.ToString()},
                            {"visible", wall->rnderer != nullptr && wall->rnderer->Enabled()}};
-      if (game->mainCamera != nullptr) {
-        // Where a player would tap it: pixels of the view, y from the top.
-        const glm::vec2 screen = game->mainCamera->WorldToScreenPoint(at);
-        entry["screenX"] = screen.x;
-        entry["screenY"] = game->mainCamera->ScreenSize().y - screen.y;
-      }
+      // Where a player would tap it: pixels of the view, y from the top.
+      const glm::vec2 screen = camera.WorldToScreenPoint(at);
+      entry["screenX"] = screen.x;
+      entry["screenY"] = camera.ScreenSize().y - screen.y;
       bricks.push_back(std::move(entry));
     }
   }
   state["bricks"] = std::move(bricks);
   nlohmann::json balls = nlohmann::json::array();
-  if (game != nullptr && game->hitballManager != nullptr) {
-    for (const auto& [id, ball] : game->hitballManager->hitBallList) {
-      const glm::vec3 at = ball->GetTransform().Position();
-      balls.push_back({{"id", id}, {"damage", ball->damage.ToString()}, {"x", at.x}, {"y", at.y}});
-    }
+  for (const auto& [id, ball] : m_context.hitBalls->hitBallList) {
+    const glm::vec3 at = ball->GetTransform().Position();
+    balls.push_back({{"id", id}, {"damage", ball->damage.ToString()}, {"x", at.x}, {"y", at.y}});
   }
   state["balls"] = std::move(balls);
 }

@@ -20,6 +20,8 @@ class Button;
 
 namespace brikora {
 
+struct GameContext;
+
 // Drives a headless scene from a script, one command a line (see README). Blank lines and lines
 // starting with # are skipped. A bad line is reported as "error: line N: ..." on `errors`; the
 // run then ends with a clean quit (the game stores its data as at a normal quit) and status 2.
@@ -30,6 +32,7 @@ class ScriptDriver {
   // The longest advance one command may ask for (about 116 days of frames).
   static constexpr double kAdvanceLimitSeconds = 1e7;
 
+  // `scene` is the game's scene (BuildGameScene): its GameContext is the driver's way in.
   // Runs the whole script; returns the process exit status (0, or 2 after a bad line). A
   // byte-order mark before the first line is skipped.
   int Run(std::istream& script);
@@ -58,10 +61,13 @@ class ScriptDriver {
   // A finger down on the button's centre for `seconds` of frames, lifted in the last one.
   void Hold(const std::string& path, double seconds);
   static constexpr int kHoldFingerId = 2000;
+  // One JSON line describing the object at `path` ("Name" or "Name/Child/...").
+  void Inspect(const std::string& path);
   void SendPause(bool paused);
   void Quit();
 
   engine::Scene& m_scene;
+  const GameContext& m_context;
   std::ostream& m_out;
   std::ostream& m_errors;
   std::map<std::string, Command, std::less<>> m_commands;

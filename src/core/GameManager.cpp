@@ -4,41 +4,25 @@
 
 #include "core/DataManager.h"
 #include "core/Saturating.h"
-#include "economy/EconomyManager.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Material.h"
 #include "engine/scene/Scene.h"
-#include "field/WallManager.h"
 #include "platform/Haptics.h"
-#include "screens/CanvasManager.h"
-#include "services/RateManager.h"
-#include "services/SoundManager.h"
-#include "visuals/ColorChanger.h"
-#include "visuals/HSVColorChanger.h"
 
 namespace brikora {
 
 GameManager* GameManager::Current = nullptr;
 
-bool GameManager::IsVibrate() const {
-  return dataManager != nullptr ? dataManager->GetBool("IsVibrate", true) : true;
-}
+bool GameManager::IsVibrate() const { return Context().data->GetBool("IsVibrate", true); }
 
-void GameManager::SetIsVibrate(bool value) {
-  if (dataManager != nullptr) dataManager->SetBool("IsVibrate", value);
-}
+void GameManager::SetIsVibrate(bool value) { Context().data->SetBool("IsVibrate", value); }
 
 int GameManager::GameStartCount() const {
-  return dataManager != nullptr
-             ? dataManager->GetCheckedInt("GameStartCount", 0, 0, std::numeric_limits<int>::max(),
-                                          GetScene().GetLog())
-             : 0;
+  return Context().data->GetCheckedInt("GameStartCount", 0, 0, std::numeric_limits<int>::max(),
+                                       GetScene().GetLog());
 }
 
-void GameManager::SetGameStartCount(int value) {
-  if (dataManager != nullptr) dataManager->SetInt("GameStartCount", value);
-}
+void GameManager::SetGameStartCount(int value) { Context().data->SetInt("GameStartCount", value); }
 
 void GameManager::Awake() {
   if (Current == nullptr) {
@@ -46,6 +30,23 @@ void GameManager::Awake() {
   } else if (Current != this) {
     GetScene().Destroy(GetGameObject());
   }
+  const GameContext& context = Context();
+  canvasManager = context.canvases.Get();
+  dataManager = context.data.Get();
+  statsManager = context.stats.Get();
+  soundManager = context.sound.Get();
+  admobManager = context.admob.Get();
+  costumeManager = context.costumes.Get();
+  gemManager = context.gems.Get();
+  colorChanger = context.colors.Get();
+  rateManager = context.rate.Get();
+  hsvColorChanger = context.hsv.Get();
+  levelManager = context.levels;
+  wallManager = context.walls.Get();
+  economyManager = context.economy.Get();
+  hitballManager = context.hitBalls.Get();
+  notificationManager = context.notifications.Get();
+  mainCamera = context.mainCamera.Get();
   engine::Time& time = GetScene().GetTime();
   time.SetVSyncCount(0);
   time.SetTargetFrameRate(120);
@@ -58,18 +59,8 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Start() {
-  if (rateManager != nullptr) rateManager->TryOpeningRatePopup();
+  Context().ratePrompt->TryOpeningRatePopup();
   if (Current != nullptr) Current->StartGame(0.0F);
-}
-
-void GameManager::Update() {
-  if (hsvColorChanger != nullptr && lavaMaterial != nullptr) {
-    lavaMaterial->SetColor(hsvColorChanger->currentColor);
-  }
-  if (colorChanger != nullptr && bgMaterial != nullptr) {
-    bgMaterial->SetColor("_TopColor", colorChanger->currentColorT);
-    bgMaterial->SetColor("_BottomColor", colorChanger->currentColorB);
-  }
 }
 
 void GameManager::FixedUpdate() {
@@ -79,12 +70,13 @@ void GameManager::FixedUpdate() {
 void GameManager::StartGame(float delay) {
   // A second start in one launch (the home screen's play button) finds the field standing: a
   // second level on top of it would leave bricks no save could ever hold.
-  if (wallManager != nullptr && !wallManager->HasStandingField()) {
-    if (wallManager->LastSavedLevel().isNull) {
+  BrickLevels& field = *Context().brickLevels;
+  if (!field.HasStandingField()) {
+    if (field.HasNoSavedLevel()) {
       SetScore(1);
-      wallManager->StartNewLevel(Score());
+      field.StartNewLevel(Score());
     } else {
-      wallManager->OpenSavedLevel();
+      field.OpenSavedLevel();
     }
   }
   StartCoroutine(StartRoutine(delay), "StartRoutine");
@@ -94,10 +86,9 @@ engine::Routine GameManager::StartRoutine(float delay) {
   co_await engine::WaitForSeconds{delay};
   play = true;
   gamePlayTime = 0.0F;
-  if (canvasManager != nullptr) canvasManager->ShowCanvasWhenReady("InGameCanvas");
-  if (economyManager != nullptr && economyManager->CalculateIdleMoney() && canvasManager != nullptr) {
-    canvasManager->ShowCanvasWhenReady("IdleCanvas");
-  }
+  ScreenShower& screens = *Context().screenShower;
+  screens.ShowCanvasWhenReady("InGameCanvas", 0.0F);
+  if (Context().idleMoney->CalculateIdleMoney()) screens.ShowCanvasWhenReady("IdleCanvas", 0.0F);
 }
 
 void GameManager::PauseToggle() {
@@ -105,15 +96,13 @@ void GameManager::PauseToggle() {
   time.SetTimeScale(time.TimeScale() == 0.0F ? 1.0F : 0.0F);
 }
 
-void GameManager::ResetCamera() {
-  if (mainCamera != nullptr) mainCamera->GetTransform().SetPosition({0.0F, 0.0F, -10.0F});
-}
+void GameManager::ResetCamera() { Context().mainCamera->GetTransform().SetPosition({0.0F, 0.0F, -10.0F}); }
 
 void GameManager::DestroyActivePlayer() { activePlayerManager = nullptr; }
 
 void GameManager::GameOver(bool /*isDead*/) {
   play = false;
-  if (soundManager != nullptr) soundManager->Play_Sound("electroShock", 0.2F);
+  Context().soundPlayer->Play_Sound("electroShock", 0.2F);
   if (IsVibrate()) {
     if (auto* haptics = GetScene().FindService<platform::Haptics>()) haptics->Vibrate();
     GetScene().GetLog().Info("Bzzz!");

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/scene/Component.h"
+#include "core/GameContext.h"
 #include "engine/time/Routine.h"
 
 namespace engine {
@@ -30,11 +30,13 @@ class SoundManager;
 class StatsManager;
 class WallManager;
 
-// The game's controller: the one instance every component reaches the managers through.
-// The manager references are wired by the scene builder; a manager that is not in the scene is
-// null, and every caller must allow for that.
-class GameManager : public engine::Component {
+// The game's controller. Current and the manager references below are the design's front door
+// for code that has no GameContext (tools, tests); they are copied from the context when the
+// controller wakes, null for a part the context lacks. Game components use their own context.
+class GameManager : public GameComponent {
  public:
+  explicit GameManager(const GameContext& context) : GameComponent(context) {}
+
   static constexpr const char* GAME_NAME = "Brikora";
   static constexpr const char* GAME_IDENTIFIER = "com.vortany.brikora";
 
@@ -58,6 +60,7 @@ class GameManager : public engine::Component {
   NotificationManager* notificationManager = nullptr;
   ProjectileTrajectoryController* ptController = nullptr;
 
+  // The scene's lava and backdrop; the colour changers push their colours into them every frame.
   engine::Material* lavaMaterial = nullptr;
   engine::Material* bgMaterial = nullptr;
   engine::Camera* mainCamera = nullptr;
@@ -81,7 +84,6 @@ class GameManager : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void Update() override;
   void FixedUpdate() override;
   void OnDestroy() override;
 

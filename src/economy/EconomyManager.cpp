@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "core/DataManager.h"
-#include "core/GameManager.h"
 #include "core/Helpers.h"
 #include "core/RecordStore.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
+#include "platform/Clock.h"
 
 namespace brikora {
 namespace {
@@ -39,14 +39,7 @@ void EconomyManager::Update() {
   if (isIdleCalculated) EcoPack().lastPlayed = Now();
 }
 
-platform::DateTime EconomyManager::Now() const {
-  const platform::Clock* clock = GetScene().FindService<platform::Clock>();
-  return clock != nullptr ? clock->Now() : m_fallbackClock.Now();
-}
-
-DataManager* EconomyManager::Data() const {
-  return GameManager::Current != nullptr ? GameManager::Current->dataManager : nullptr;
-}
+platform::DateTime EconomyManager::Now() const { return Context().clock->Now(); }
 
 EconomyPack& EconomyManager::EcoPack() {
   if (!_ecoPack) LoadEcoPack();
@@ -55,9 +48,8 @@ EconomyPack& EconomyManager::EcoPack() {
 
 void EconomyManager::LoadEcoPack() {
   engine::Log& log = GetScene().GetLog();
-  DataManager* data = Data();
-  StoredRecord<EconomyPack> stored =
-      data != nullptr ? ReadRecord<EconomyPack>(*data, kEcoPackKey) : StoredRecord<EconomyPack>(kEcoPackKey);
+  DataManager& data = *Context().data;
+  StoredRecord<EconomyPack> stored = ReadRecord<EconomyPack>(data, kEcoPackKey);
   EconomyPack& pack = stored.record;
   pack.RebuildAmounts(stored.repair);
   // A record without a last-play time starts counting from now, as a new record does.
@@ -70,7 +62,7 @@ void EconomyManager::LoadEcoPack() {
   pack.lastPlayed = AsLocal(pack.lastPlayed);
   pack.adMultiplierEndDate = AsLocal(pack.adMultiplierEndDate);
   pack.tapDamageMultiplierEndDate = AsLocal(pack.tapDamageMultiplierEndDate);
-  if (data != nullptr) stored.Finish(*data, log);
+  stored.Finish(data, log);
   _ecoPack = std::move(pack);
 }
 
@@ -82,15 +74,7 @@ void EconomyManager::SetEcoPack(EconomyPack value) {
 void EconomyManager::StoreEcoPack() {
   EconomyPack& pack = EcoPack();
   pack.WriteMirrors();
-  DataManager* data = Data();
-  if (data == nullptr) {
-    if (!m_warnedNoStore) {
-      GetScene().GetLog().Warnf("No preference store: \"{}\" is kept in memory only", kEcoPackKey);
-      m_warnedNoStore = true;
-    }
-    return;
-  }
-  StoreRecord(*data, kEcoPackKey, pack);
+  StoreRecord(*Context().data, kEcoPackKey, pack);
 }
 
 int EconomyManager::TotalActiveBallsCount() {
@@ -195,7 +179,7 @@ void EconomyManager::UpgradeItem(int typeID) {
   if (pack.damages[index].IsZero()) {
     pack.damages[index] = GetFirstDamageByID(typeID);
     if (onBallBought) onBallBought(typeID);
-    if (onPlaySound) onPlaySound("buy", 0.25F);
+    Context().soundPlayer->Play_Sound("buy", 0.25F);
   } else {
     BigInteger damage = pack.damages[index] * (tap ? kTapDamageFactor : kBallDamageFactor);
     if (damage == pack.damages[index]) ++damage;

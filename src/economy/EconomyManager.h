@@ -5,10 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/GameContext.h"
 #include "economy/BigInteger.h"
 #include "economy/EconomyPack.h"
-#include "engine/scene/Component.h"
-#include "platform/Clock.h"
 #include "platform/DateTime.h"
 
 namespace brikora {
@@ -19,16 +18,17 @@ class DataManager;
 // EconomyPack, prices and applies upgrades, grows level life, runs the two boosters, counts the
 // money earned while the game was closed and formats every amount for display.
 //
-// The record is stored through GameManager::Current->dataManager; without one (a scene that has
-// no preference store) the economy still runs, in memory only. "Now" is the scene's device clock
-// (platform::Clock) in local time.
+// The record is stored through the context's DataManager. "Now" is the context's device clock in
+// local time.
 //
 // Going to the background and coming back are handled by the in-game HUD, which uses the public
 // parts below: on pause it clears isIdleCalculated (freezing lastPlayed) and, after the first
 // 5 s of play, calls TransferEarnedMoneyToEcoPack(); on return it calls CalculateIdleMoney() and
 // shows the idle screen when that gives true; on quit it calls TransferEarnedMoneyToEcoPack().
-class EconomyManager : public engine::Component {
+class EconomyManager : public GameComponent, public IdleMoneyCounter {
  public:
+  explicit EconomyManager(const GameContext& context) : GameComponent(context) {}
+
   static constexpr std::string_view kEcoPackKey = "EcoPack";
   static constexpr double kTransferPeriodSeconds = 60.0;
   static constexpr float kTapUpgradeCostFactor = 1.2F;
@@ -53,16 +53,14 @@ class EconomyManager : public engine::Component {
   // The HUD clears it when the application goes to the background.
   bool isIdleCalculated = false;
 
-  // Calls into the balls, the HUD and the sound. Each is skipped while empty, so the economy runs
-  // alone; the scene builder connects them to GameManager::Current's managers:
+  // Calls into the balls and the HUD, which live above the economy; the scene builder connects
+  // them and the scene's wiring test checks that it did:
   //   onBallBought        -> HitBallManager::SpawnBall(typeID), a ball type bought for the first time
   //   onBallUpgraded      -> HitBallManager::UpgradeBall(typeID), a bought ball type upgraded
   //   onBallsPanelChanged -> InGameCanvas::UpdateBallsPanel(), after a collect or a purchase
-  //   onPlaySound         -> SoundManager::Play_Sound(name, volume)
   std::function<void(int typeID)> onBallBought;
   std::function<void(int typeID)> onBallUpgraded;
   std::function<void()> onBallsPanelChanged;
-  std::function<void(std::string_view name, float volume)> onPlaySound;
 
   // Starts the periodic transfer: every 60 s of game time, the first after 60 s.
   void Start() override;
@@ -109,7 +107,7 @@ class EconomyManager : public engine::Component {
   // Counts idle earnings once per start or return from the background; true when money was
   // added to IdleMoney. A clock set back by more than two days ends idle earnings for good.
   // Nothing is stored here.
-  bool CalculateIdleMoney();
+  bool CalculateIdleMoney() override;
   // Whole seconds from lastPlayed to now, at most 604800; negative when the clock went back.
   int GetIdleTimeInSeconds();
   // 2 x the sum of the damages of ball types 1 ... 25.
@@ -122,13 +120,10 @@ class EconomyManager : public engine::Component {
   platform::DateTime Now() const;
 
  private:
-  DataManager* Data() const;
   void LoadEcoPack();
   void BallsPanelChanged();
 
   std::optional<EconomyPack> _ecoPack;  // NOLINT(readability-identifier-naming): the game's own name
-  platform::SystemClock m_fallbackClock;
-  bool m_warnedNoStore = false;
 };
 
 }  // namespace brikora

@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "core/GameManager.h"
 #include "economy/EconomyManager.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Rigidbody.h"
@@ -17,22 +16,6 @@
 #include "visuals/HSVColorChanger.h"
 
 namespace brikora {
-namespace {
-
-EconomyManager* Economy() {
-  return GameManager::Current != nullptr ? GameManager::Current->economyManager : nullptr;
-}
-
-BigInteger DamageOf(int id) {
-  EconomyManager* economy = Economy();
-  if (economy == nullptr) return BigInteger();
-  const auto& damages = economy->EcoPack().damages;
-  return id >= 0 && static_cast<std::size_t>(id) < damages.size() ? damages[static_cast<std::size_t>(id)]
-                                                                  : BigInteger();
-}
-
-}  // namespace
-
 void HitBallManager::Start() {
   Container();
   hitBallList.clear();
@@ -50,6 +33,12 @@ engine::GameObject* HitBallManager::Container() {
 }
 
 bool HitBallManager::IsBallType(int id) const { return id >= kFirstBallType && id <= kLastBallType; }
+
+BigInteger HitBallManager::DamageOf(int id) const {
+  const auto& damages = Context().economy->EcoPack().damages;
+  return id >= 0 && static_cast<std::size_t>(id) < damages.size() ? damages[static_cast<std::size_t>(id)]
+                                                                  : BigInteger();
+}
 
 void HitBallManager::SpawnBalls() {
   for (int id = kFirstBallType; id <= kLastBallType; ++id) {
@@ -73,9 +62,9 @@ void HitBallManager::SpawnBall(int id) {
   if (auto* body = ball.GetComponent<engine::Rigidbody>()) {
     body->SetVelocity(glm::vec3(0.0F));
     body->SetKinematic(false);
-    platform::Random* random = GetScene().FindService<platform::Random>();
-    const float x = random != nullptr ? static_cast<float>(random->Range(-5, 5)) : 0.0F;
-    const float y = random != nullptr ? static_cast<float>(random->Range(-5, 5)) : 0.0F;
+    platform::Random& random = *Context().random;
+    const float x = static_cast<float>(random.Range(-5, 5));
+    const float y = static_cast<float>(random.Range(-5, 5));
     body->AddForce({x, y, 0.0F}, engine::ForceMode::Impulse);
   }
   ball.SetParent(Container(), true);
@@ -123,8 +112,9 @@ glm::vec4 HitBallManager::DefaultBallColor(int id) {
 std::shared_ptr<engine::Material> HitBallManager::DefaultBallMaterial(int id) {
   const std::size_t slot = IsBallType(id) ? static_cast<std::size_t>(id) : 0;
   std::shared_ptr<engine::Material>& cached = m_defaultLooks[slot];
-  if (cached == nullptr)
+  if (cached == nullptr) {
     cached = std::make_shared<engine::Material>(fmt::format("Ball{}", id), DefaultBallColor(id));
+  }
   return cached;
 }
 

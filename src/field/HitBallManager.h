@@ -7,7 +7,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/scene/Component.h"
+#include "core/GameContext.h"
+#include "economy/BigInteger.h"
 #include "engine/scene/Prefab.h"
 
 namespace engine {
@@ -21,8 +22,10 @@ class HitBall;
 // Creates and upgrades the bouncing balls: one ball for every bought ball type (1 to 25, those
 // whose entry of the economy record's damages is above 0), children of the scene object
 // "HitBalls". Balls are never destroyed during play.
-class HitBallManager : public engine::Component {
+class HitBallManager : public GameComponent {
  public:
+  explicit HitBallManager(const GameContext& context) : GameComponent(context) {}
+
   static constexpr int kFirstBallType = 1;
   static constexpr int kLastBallType = 25;
   static constexpr std::string_view kContainerName = "HitBalls";
@@ -37,8 +40,9 @@ class HitBallManager : public engine::Component {
   // The one ball of each bought type, by type id.
   std::map<int, HitBall*> hitBallList;
 
-  // The look of ball type `id` (CostumeManager::GetMaterialByCostume), connected by the scene
-  // builder. While it is empty, or gives no material, the ball gets DefaultBallMaterial(id).
+  // The look of ball type `id` (CostumeManager::GetMaterialByCostume, above the field), connected
+  // by the scene builder once the skins exist. While it is empty, or gives no material, the ball
+  // gets DefaultBallMaterial(id).
   std::function<std::shared_ptr<engine::Material>(int id)> materialForBall;
 
   // Finds "HitBalls" and spawns the bought balls.
@@ -61,6 +65,7 @@ class HitBallManager : public engine::Component {
  private:
   engine::GameObject* Container();
   bool IsBallType(int id) const;
+  BigInteger DamageOf(int id) const;
 
   std::array<std::shared_ptr<engine::Material>, kLastBallType + 1> m_defaultLooks;
 };

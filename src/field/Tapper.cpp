@@ -1,11 +1,9 @@
 #include "field/Tapper.h"
 
-#include "core/GameManager.h"
 #include "economy/EconomyManager.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiSystem.h"
 #include "field/Wall.h"
@@ -27,20 +25,16 @@ void Tapper::Update() {
 }
 
 void Tapper::Tap(glm::vec2 screenPosition) {
-  const engine::Camera* camera = GameManager::Current != nullptr ? GameManager::Current->mainCamera : nullptr;
-  if (camera == nullptr) {
-    if (const auto* renderer = GetScene().FindService<engine::Renderer>()) camera = renderer->MainCamera();
-  }
   auto* physics = GetScene().FindService<engine::PhysicsWorld>();
-  if (camera == nullptr || physics == nullptr) return;
-  const auto hit = physics->Raycast(*camera, screenPosition, kRayLength);
+  if (physics == nullptr) return;
+  const auto hit = physics->Raycast(*Context().mainCamera, screenPosition, kRayLength);
   if (!hit || hit->gameObject == nullptr || !hit->gameObject->CompareTag("Ground")) return;
   auto* wall = hit->gameObject->GetComponent<Wall>();
-  EconomyManager* economy = GameManager::Current != nullptr ? GameManager::Current->economyManager : nullptr;
-  if (wall == nullptr || economy == nullptr) return;
-  const EconomyPack& pack = economy->EcoPack();
+  if (wall == nullptr) return;
+  EconomyManager& economy = *Context().economy;
+  const EconomyPack& pack = economy.EcoPack();
   BigInteger damage = pack.damages.empty() ? BigInteger() : pack.damages[0];
-  if (!(pack.tapDamageMultiplierEndDate < economy->Now())) damage = damage * kTapBoostMultiplier;
+  if (!(pack.tapDamageMultiplierEndDate < economy.Now())) damage = damage * kTapBoostMultiplier;
   wall->TakeDamage(damage, false);
 }
 

@@ -4,7 +4,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/scene/Component.h"
+#include "core/GameContext.h"
 
 namespace brikora {
 
@@ -12,18 +12,19 @@ namespace brikora {
 // economy record's damages, x10 while the tap booster runs). Taps count only at a time scale of
 // exactly 1 and while the idle-earnings screen is closed; a touch counts in the frame it began
 // and never later. A touch that lands on a screen's graphic (the UI takes it) is no tap.
-class Tapper : public engine::Component {
+class Tapper : public GameComponent {
  public:
+  explicit Tapper(const GameContext& context) : GameComponent(context) {}
+
   static constexpr float kRayLength = 100.0F;
   static constexpr int kTapBoostMultiplier = 10;
 
-  // IdleCanvas is open (BaseCanvas::IsShown of the idle-earnings screen), connected by the scene
-  // builder; while empty the screen counts as closed.
+  // IdleCanvas is open (IdleCanvas::isOpen, a screen above the field), connected by the scene
+  // builder; the scene's wiring test checks that it did.
   std::function<bool()> isIdleScreenOpen;
 
   void Update() override;
-  // A tap at a screen point (pixels, y up) through GameManager::Current->mainCamera, or the
-  // renderer's main camera while the controller has none.
+  // A tap at a screen point (pixels, y up) through the context's main camera.
   void Tap(glm::vec2 screenPosition);
 };
 

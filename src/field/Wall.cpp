@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/GameManager.h"
 #include "economy/EconomyManager.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
@@ -24,14 +23,6 @@ constexpr glm::vec4 kBlue{0.0F, 0.0F, 1.0F, 1.0F};
 constexpr glm::vec4 kGreen{0.0F, 1.0F, 0.0F, 1.0F};
 constexpr glm::vec4 kTutorialColor{0.0F, 0.8F, 0.2F, 1.0F};
 constexpr const char* kTutorialText = "TAP";
-
-WallManager* Walls() { return GameManager::Current != nullptr ? GameManager::Current->wallManager : nullptr; }
-
-void PlaySound(std::string_view name, float volume) {
-  if (GameManager::Current != nullptr && GameManager::Current->soundManager != nullptr) {
-    GameManager::Current->soundManager->Play_Sound(name, volume);
-  }
-}
 
 // A hit effect starts over at every hit, even while the last one still plays.
 void Replay(engine::ParticleSystem* effect) {
@@ -63,8 +54,9 @@ void Wall::Awake() {
 engine::ParticleSystem* Wall::FindEffect(const char* name) const {
   engine::GameObject* child = GetGameObject().FindChild(name);
   engine::ParticleSystem* effect = child != nullptr ? child->GetComponent<engine::ParticleSystem>() : nullptr;
-  if (effect == nullptr)
+  if (effect == nullptr) {
     GetScene().GetLog().Warnf("Brick {}: no \"{}\" effect", GetGameObject().Name(), name);
+  }
   return effect;
 }
 
@@ -86,32 +78,27 @@ void Wall::TakeDamage(const BigInteger& dmg, bool isBall) {
     dealt = BigInteger();
   }
   life -= dealt;
-  if (GameManager::Current != nullptr && GameManager::Current->economyManager != nullptr) {
-    GameManager::Current->economyManager->EarnMoney(dealt);
-  }
-  WallManager* walls = Walls();
-  if (walls != nullptr) walls->currentLevelLife -= dealt;
+  Context().economy->EarnMoney(dealt);
+  WallManager& walls = *Context().walls;
+  walls.currentLevelLife -= dealt;
   Replay(isBall ? tapParticle : tapperTapParticle);
   UpdateColor();
-  if (walls != nullptr) walls->LevelProgressChanged();
+  walls.LevelProgressChanged();
   if (life.Sign() <= 0) {
     life = BigInteger();
     Break();
   } else {
     ShowLife();
-    PlaySound("jump", kHitVolume);
+    Context().sound->Play_Sound("jump", kHitVolume);
   }
 }
 
 void Wall::Break() {
-  if (destroyWaveParticle != nullptr && GameManager::Current != nullptr &&
-      GameManager::Current->hsvColorChanger != nullptr) {
-    destroyWaveParticle->SetStartColor(GameManager::Current->hsvColorChanger->currentColor);
-  }
+  if (destroyWaveParticle != nullptr) destroyWaveParticle->SetStartColor(Context().hsv->currentColor);
   Release(destroyParticle);
   Release(destroyWaveParticle);
   HideWall();
-  PlaySound("bubblePop", kBreakVolume);
+  Context().sound->Play_Sound("bubblePop", kBreakVolume);
 }
 
 void Wall::Release(engine::ParticleSystem*& effect) {
@@ -137,9 +124,7 @@ glm::vec4 Wall::RampColor(const BigInteger& life, const BigInteger& targetLife) 
 }
 
 void Wall::UpdateColor() {
-  WallManager* walls = Walls();
-  if (walls == nullptr) return;
-  const BigInteger& target = walls->LastSavedLevel().TargetHealth;
+  const BigInteger& target = Context().walls->LastSavedLevel().TargetHealth;
   if (target.Sign() <= 0) return;
   SetColor(RampColor(life, target));
 }

@@ -2,8 +2,8 @@
 
 #include <glm/glm.hpp>
 
+#include "core/GameContext.h"
 #include "economy/BigInteger.h"
-#include "engine/scene/Component.h"
 
 namespace engine {
 class Collider;
@@ -22,8 +22,10 @@ namespace brikora {
 // The body's direct children, looked up by name when the component wakes (a missing one is
 // logged and its effect skipped): "Destroy_FX", "DestroyWave_FX", "Spawn_FX", "Tap_FX",
 // "Tapper_Tap_FX" (particle systems) and "Text" (the life in short form).
-class Wall : public engine::Component {
+class Wall : public GameComponent {
  public:
+  explicit Wall(const GameContext& context) : GameComponent(context) {}
+
   // Remaining life; never negative, 0 once broken.
   BigInteger life;
   // The body's renderer; its material is a private copy, so each brick colours on its own.

@@ -19,21 +19,11 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "field/Wall.h"
+#include "platform/Random.h"
 #include "services/SoundManager.h"
+#include "services/StatsManager.h"
 
 namespace brikora {
-namespace {
-
-DataManager* Data() { return GameManager::Current != nullptr ? GameManager::Current->dataManager : nullptr; }
-
-void PlaySound(std::string_view name, float volume) {
-  if (GameManager::Current != nullptr && GameManager::Current->soundManager != nullptr) {
-    GameManager::Current->soundManager->Play_Sound(name, volume);
-  }
-}
-
-}  // namespace
-
 void WallManager::Start() {
   Blocks();
   InvokeRepeating([this] { AutoSaver(); }, kAutoSaveFirstDelay, kAutoSavePeriod, "AutoSaver");
@@ -50,25 +40,16 @@ engine::GameObject* WallManager::Blocks() {
   return blockObjects;
 }
 
-platform::Random& WallManager::Rng() {
-  if (auto* random = GetScene().FindService<platform::Random>()) return *random;
-  if (!m_ownRandom) m_ownRandom.emplace();
-  return *m_ownRandom;
-}
+int WallManager::Level() const { return Context().game->Score(); }
 
-int WallManager::Level() const { return GameManager::Current != nullptr ? GameManager::Current->Score() : 0; }
-
-void WallManager::SetLevel(int level) {
-  if (GameManager::Current != nullptr) GameManager::Current->SetScore(level);
-}
+void WallManager::SetLevel(int level) { Context().game->SetScore(level); }
 
 TargetBallLevel& WallManager::LastSavedLevel() {
   if (!_lastSavedLevel) {
-    DataManager* data = Data();
+    DataManager& data = *Context().data;
     // isFirstTour is not used by the brick field: without it nothing is lost.
     StoredRecord<TargetBallLevel> stored =
-        data != nullptr ? ReadRecord<TargetBallLevel>(*data, kLastSavedLevelKey, {"isFirstTour"})
-                        : StoredRecord<TargetBallLevel>(kLastSavedLevelKey);
+        ReadRecord<TargetBallLevel>(data, kLastSavedLevelKey, {"isFirstTour"});
     TargetBallLevel& level = stored.record;
     level.RebuildAmounts(stored.repair);
     m_placeAgain.fill(false);
@@ -85,7 +66,7 @@ TargetBallLevel& WallManager::LastSavedLevel() {
                                                  minYPos, maxYPos, kNaN, kPlaced);
       if (std::isnan(x) || std::isnan(y)) m_placeAgain[i] = true;
     }
-    if (data != nullptr) stored.Finish(*data, GetScene().GetLog());
+    stored.Finish(data, GetScene().GetLog());
     _lastSavedLevel = std::move(level);
   }
   return *_lastSavedLevel;
@@ -94,7 +75,7 @@ TargetBallLevel& WallManager::LastSavedLevel() {
 void WallManager::SetLastSavedLevel(TargetBallLevel value) {
   _lastSavedLevel = std::move(value);
   _lastSavedLevel->WriteMirrors();
-  if (DataManager* data = Data()) StoreRecord(*data, kLastSavedLevelKey, *_lastSavedLevel);
+  StoreRecord(*Context().data, kLastSavedLevelKey, *_lastSavedLevel);
 }
 
 float WallManager::LevelProgressPercentage() const {
@@ -108,8 +89,10 @@ void WallManager::LevelProgressChanged() {
   if (onLevelProgressChanged) onLevelProgressChanged();
 }
 
+bool WallManager::HasNoSavedLevel() { return LastSavedLevel().isNull; }
+
 void WallManager::StartNewLevel(int level) {
-  PlaySound("teleport", kNewLevelVolume);
+  Context().sound->Play_Sound("teleport", kNewLevelVolume);
   const BigInteger newTargetLife = EconomyManager::GetTargetLife(LastSavedLevel().TargetHealth);
   ClearLevel();
   totalLevelLife = newTargetLife * targetCountPerLevel;
@@ -145,7 +128,7 @@ int WallManager::NextLevelNumber() {
 glm::vec2 WallManager::DrawFreeSpot() {
   glm::vec2 spot{};
   for (int draw = 0; draw <= kDrawLimit; ++draw) {
-    spot = {Rng().Range(minXPos, maxXPos), Rng().Range(minYPos, maxYPos)};
+    spot = {Context().random->Range(minXPos, maxXPos), Context().random->Range(minYPos, maxYPos)};
     if (IsPositionClear(spot.x, spot.y)) break;
   }
   return spot;
@@ -155,8 +138,8 @@ void WallManager::SpawnWalls(const BigInteger& newTargetLife) {
   int draws = 0;
   for (int id = 0; id < targetCountPerLevel; ++id) {
     while (true) {
-      const float x = Rng().Range(minXPos, maxXPos);
-      const float y = Rng().Range(minYPos, maxYPos);
+      const float x = Context().random->Range(minXPos, maxXPos);
+      const float y = Context().random->Range(minYPos, maxYPos);
       ++draws;
       if (IsPositionClear(x, y)) {
         AddTargetWall(x, y, id, newTargetLife, false);
@@ -289,7 +272,7 @@ void WallManager::SaveLevel(const BigInteger& targetHealth, bool saveTargetHealt
   SetLevel(NextLevelNumber());
   StartNewLevel(Level());
   m_advancing = false;
-  if (onScoreReported) onScoreReported(Level());
+  Context().stats->ReportScore(Level(), LeaderBoardType::Endless);
 }
 
 }  // namespace brikora

@@ -7,11 +7,10 @@
 
 #include <glm/glm.hpp>
 
+#include "core/GameContext.h"
 #include "economy/BigInteger.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Prefab.h"
 #include "field/TargetBallLevel.h"
-#include "platform/Random.h"
 
 namespace brikora {
 
@@ -19,16 +18,17 @@ class Wall;
 
 // The brick field of the main mode: levels of ten bricks at random free spots, every brick of a
 // level starting with the level's target life; when all are broken the level number
-// (GameManager::Current->Score) goes up and ten new bricks with 1.6 times the life appear. The
+// (GameManager::Score) goes up and ten new bricks with 1.6 times the life appear. The
 // field is saved as a TargetBallLevel under "LastSavedLevel", so a later launch continues the
 // same level with the same bricks.
 //
 // Bricks are made from wallPrefab (root tagged "Enemy", a descendant tagged "Ground" carrying the
-// Wall) as direct children of the scene object "Blocks". The random source is the scene's
-// platform::Random (a private one seeded from the device without it); the store is
-// GameManager::Current->dataManager (memory only without it).
-class WallManager : public engine::Component {
+// Wall) as direct children of the scene object "Blocks". The random source and the store are the
+// context's.
+class WallManager : public GameComponent, public BrickLevels {
  public:
+  explicit WallManager(const GameContext& context) : GameComponent(context) {}
+
   static constexpr int targetCountPerLevel = 10;
   static constexpr float minXPos = -8.25F;
   static constexpr float maxXPos = 8.25F;
@@ -61,20 +61,17 @@ class WallManager : public engine::Component {
   // dropped.
   bool newLevelLock = false;
 
-  // Calls into screens and services that may be absent; each is skipped while empty. The scene
-  // builder connects them:
+  // Calls into the HUD, which lives above the field; the scene builder connects them and the
+  // scene's wiring test checks that it did:
   //   onLevelProgressChanged  -> InGameCanvas::UpdateLevelPertentage(), after every hit and new
   //                              or restored level
   //   isBoosterPanelOpenned   -> InGameCanvas::IsBoosterPanelOpenned (read from level 5 on)
   //   setBoostersButtonTextColor -> colours the text of the in-game boosters button; called with
   //                              pure green on every new level from level 5 on while the
   //                              boosters panel was never opened
-  //   onScoreReported         -> StatsManager::ReportScore(level, LeaderBoardType::Endless), with
-  //                              the new level number each time a level is finished
   std::function<void()> onLevelProgressChanged;
   std::function<bool()> isBoosterPanelOpenned;
   std::function<void(const glm::vec4& colour)> setBoostersButtonTextColor;
-  std::function<void(int level)> onScoreReported;
 
   // Finds "Blocks" and starts the auto-save (every 60 s, the first after 30 s) and the level
   // check (every 0.33 s, the first after 1 s).
@@ -90,11 +87,13 @@ class WallManager : public engine::Component {
   // The broken share of the level's life, 0 to 1 in steps of 0.01.
   float LevelProgressPercentage() const;
 
+  // LastSavedLevel() is the fresh record: nothing was ever saved.
+  bool HasNoSavedLevel() override;
   // A new level: `level` only decides the boosters hint; the level number is the controller's.
-  void StartNewLevel(int level);
+  void StartNewLevel(int level) override;
   // Rebuilds the saved level in the empty field and restores the level number; a saved level
   // with no life left goes on to the next level at once.
-  void OpenSavedLevel();
+  void OpenSavedLevel() override;
   // Saves the field; when no brick has life left, finishes the level and starts the next one.
   void SaveLevel(const BigInteger& targetHealth, bool saveTargetHealth = false);
   void AutoSaver();
@@ -107,14 +106,13 @@ class WallManager : public engine::Component {
   // Renames every brick "dead" and destroys it (at the end of the frame).
   void ClearLevel();
   // A level's bricks stand in the field (broken ones included, until the level check moves on).
-  bool HasStandingField();
+  bool HasStandingField() override;
 
   // Tells the in-game screen that the level's progress changed.
   void LevelProgressChanged();
 
  private:
   engine::GameObject* Blocks();
-  platform::Random& Rng();
   int Level() const;
   void SetLevel(int level);
   // The bricks that count: direct children of "Blocks" tagged "Enemy" and not named "dead".
@@ -128,7 +126,6 @@ class WallManager : public engine::Component {
 
   std::optional<TargetBallLevel>
       _lastSavedLevel;  // NOLINT(readability-identifier-naming): the game's own name
-  std::optional<platform::Random> m_ownRandom;
   // A save that finishes a level spawns and saves the next one inside it; a field so crowded that
   // the next level has no living brick either must not recurse without end.
   bool m_advancing = false;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/scene/Component.h"
+#include "core/GameContext.h"
 #include "engine/time/Routine.h"
 
 namespace engine::ui {
@@ -19,8 +19,10 @@ namespace brikora {
 //
 // While a screen is open, the canvases listed in m_CanvasesToDeactivated take no touches.
 // Routines a screen starts on itself end when its object is deactivated.
-class BaseCanvas : public engine::Component {
+class BaseCanvas : public GameComponent {
  public:
+  explicit BaseCanvas(const GameContext& context) : GameComponent(context) {}
+
   static constexpr float kAnimationSpeed = 4.0F;
   static constexpr float kDeactivateDelay = 1.0F;
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/GameLinks.h"
 #include "engine/scene/Component.h"
 #include "engine/time/Routine.h"
 
@@ -14,7 +15,7 @@ class BaseCanvas;
 // (the game-modes screen is "ModesCanvas"). The references are set by the scene builder; an
 // empty one makes every operation on its name do nothing. A name that matches no reference is
 // logged and ignored.
-class CanvasManager : public engine::Component {
+class CanvasManager : public engine::Component, public ScreenShower {
  public:
   BaseCanvas* HomeCanvas = nullptr;
   BaseCanvas* GameOverCanvas = nullptr;
@@ -45,7 +46,7 @@ class CanvasManager : public engine::Component {
   // Writes the name to the debug log and shows the screen as soon as it is hidden: after `delay`
   // seconds, on the first frame its object is inactive. A screen still leaving is shown again
   // once it has gone; one that is showing, once it is next hidden.
-  void ShowCanvasWhenReady(std::string_view canvasName, float delay = 0.0F);
+  void ShowCanvasWhenReady(std::string_view canvasName, float delay = 0.0F) override;
   // The wait of ShowCanvasWhenReady, on this manager (it outlives the screens it waits for).
   engine::Routine ShowWhenReadyLoop(BaseCanvas* canvas, float delay);
 

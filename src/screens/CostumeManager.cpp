@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "core/DataManager.h"
-#include "core/GameManager.h"
 #include "engine/log/Log.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Scene.h"
@@ -39,22 +38,12 @@ engine::TextureHandle* CostumeManager::FlatTextureSlot(int id) {
   return IsFlatSkin(id) ? &(this->*kFlatTextures[static_cast<std::size_t>(id - 1)]) : nullptr;
 }
 
-DataManager* CostumeManager::Data() const {
-  DataManager* data = GameManager::Current != nullptr ? GameManager::Current->dataManager : nullptr;
-  if (data == nullptr && !m_warnedNoStore) {
-    GetScene().GetLog().Warn("No preference store: skins are neither owned nor chosen for good");
-    m_warnedNoStore = true;
-  }
-  return data;
-}
-
 std::string CostumeManager::CostumeStatusKey(int charID) {
   return fmt::format("{}{}", kCostumeStatusKey, charID);
 }
 
 CostumeType CostumeManager::PlayerCostumeType() const {
-  const DataManager* data = Data();
-  const int stored = data != nullptr ? data->GetInt(kPlayerCostumeKey, 1) : 1;
+  const int stored = Context().data->GetInt(kPlayerCostumeKey, 1);
   if (stored < 0 || stored > kLastCostume) {
     if (!m_warnedBadChoice) {
       GetScene().GetLog().Warnf("Skins: the stored choice {} is no skin; Golfball is used", stored);
@@ -66,20 +55,17 @@ CostumeType CostumeManager::PlayerCostumeType() const {
 }
 
 void CostumeManager::SetPlayerCostumeType(CostumeType type) {
-  if (DataManager* data = Data()) data->SetInt(kPlayerCostumeKey, static_cast<int>(type));
+  Context().data->SetInt(kPlayerCostumeKey, static_cast<int>(type));
 }
 
 bool CostumeManager::IsCostumeAvailable(int charID) const {
   if (charID == static_cast<int>(CostumeType::Golfball)) return true;
-  const DataManager* data = Data();
-  return data != nullptr && data->GetBool(CostumeStatusKey(charID), false);
+  return Context().data->GetBool(CostumeStatusKey(charID), false);
 }
 
 int CostumeManager::GetCostumePrice(int charID) { return charID < kFirstDearSkin ? kCheapPrice : kDearPrice; }
 
-void CostumeManager::BuyCostume(int charID) {
-  if (DataManager* data = Data()) data->SetBool(CostumeStatusKey(charID), true);
-}
+void CostumeManager::BuyCostume(int charID) { Context().data->SetBool(CostumeStatusKey(charID), true); }
 
 std::shared_ptr<engine::Material> CostumeManager::GetMaterialByCostume(CostumeType type) {
   if (char2dMat == nullptr) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/GameContext.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Component.h"
 #include "screens/CostumeType.h"
 
 namespace engine {
@@ -19,13 +19,14 @@ class DataManager;
 // The skin catalogue: which skins the player owns, which one is chosen, what each costs and
 // how each looks. Ownership and the choice live only in the preference store ("playerCostume",
 // "charCostumeStatus<id>", written without an immediate save); nothing is cached. Skin 1 is
-// always owned. Without a preference store nothing is owned but skin 1 and nothing is kept
-// (logged once).
+// always owned.
 //
 // The looks are textures on three shared materials set by the scene builder: changing a
 // shared material's texture changes it for every renderer that uses it.
-class CostumeManager : public engine::Component {
+class CostumeManager : public GameComponent {
  public:
+  explicit CostumeManager(const GameContext& context) : GameComponent(context) {}
+
   static constexpr std::string_view kPlayerCostumeKey = "playerCostume";
   static constexpr std::string_view kCostumeStatusKey = "charCostumeStatus";
   static constexpr int kCheapPrice = 250;
@@ -70,9 +71,6 @@ class CostumeManager : public engine::Component {
   static std::string CostumeStatusKey(int charID);
 
  private:
-  DataManager* Data() const;
-
-  mutable bool m_warnedNoStore = false;
   mutable bool m_warnedBadChoice = false;
 };
 

@@ -10,6 +10,8 @@ class FadeControl;
 // the screen hides. It neither hides itself at start nor overrides Show or Hide.
 class FadeCanvas : public BaseCanvas {
  public:
+  using BaseCanvas::BaseCanvas;
+
   FadeControl* darkPanelFade = nullptr;
 
   // On a showing screen: waits delaySeconds, fades in over fadeInTime, and fadeInTime +

@@ -91,32 +91,22 @@ platform::TimeSpan GiftCanvas::NextGiftIntervalFor(int count) {
   }
 }
 
-DataManager* GiftCanvas::Data() const {
-  return GameManager::Current != nullptr ? GameManager::Current->dataManager : nullptr;
-}
+int GiftCanvas::givenGiftCount() const { return Context().data->GetInt(kGivenGiftCountKey, 0); }
 
-int GiftCanvas::givenGiftCount() const {
-  const DataManager* data = Data();
-  return data != nullptr ? data->GetInt(kGivenGiftCountKey, 0) : 0;
-}
-
-void GiftCanvas::SetGivenGiftCount(int value) {
-  if (DataManager* data = Data()) data->SetInt(kGivenGiftCountKey, value);
-}
+void GiftCanvas::SetGivenGiftCount(int value) { Context().data->SetInt(kGivenGiftCountKey, value); }
 
 platform::DateTime GiftCanvas::lastGivenGiftDate() const {
-  DataManager* data = Data();
-  const platform::DateTime stored =
-      data != nullptr ? data->GetDate(kLastGivenGiftDateKey) : platform::DateTime::MinValue();
+  DataManager& data = *Context().data;
+  const platform::DateTime stored = data.GetDate(kLastGivenGiftDateKey);
   if (stored != platform::DateTime::MinValue()) return stored;
   const auto* clock = GetScene().FindService<platform::Clock>();
   const platform::DateTime first = clock != nullptr ? clock->UtcNow() : platform::DateTime::MinValue();
-  if (data != nullptr) data->SetDate(kLastGivenGiftDateKey, first, true);
+  data.SetDate(kLastGivenGiftDateKey, first, true);
   return first;
 }
 
 void GiftCanvas::SetLastGivenGiftDate(const platform::DateTime& value) {
-  if (DataManager* data = Data()) data->SetDate(kLastGivenGiftDateKey, value, true);
+  Context().data->SetDate(kLastGivenGiftDateKey, value, true);
 }
 
 bool GiftCanvas::isGiftReady() const {
@@ -125,24 +115,16 @@ bool GiftCanvas::isGiftReady() const {
   return lastGivenGiftDate().Add(NextGiftInterval()) < clock->UtcNow();
 }
 
-bool GiftCanvas::giftCanvasOpened() const {
-  const DataManager* data = Data();
-  return data != nullptr && data->GetBool(kGiftCanvasOpenedKey, false);
-}
+bool GiftCanvas::giftCanvasOpened() const { return Context().data->GetBool(kGiftCanvasOpenedKey, false); }
 
-void GiftCanvas::SetGiftCanvasOpened(bool value) {
-  if (DataManager* data = Data()) data->SetBool(kGiftCanvasOpenedKey, value);
-}
+void GiftCanvas::SetGiftCanvasOpened(bool value) { Context().data->SetBool(kGiftCanvasOpenedKey, value); }
 
-int GiftCanvas::pendingGiftIndex() const {
-  const DataManager* data = Data();
-  return data != nullptr ? data->GetInt(kPendingGiftIndexKey, -1) : -1;
-}
+int GiftCanvas::pendingGiftIndex() const { return Context().data->GetInt(kPendingGiftIndexKey, -1); }
 
 std::optional<platform::DateTime> GiftCanvas::PeekNextGiftDate() const {
-  const DataManager* data = Data();
-  if (data == nullptr || !data->HasKey(kLastGivenGiftDateKey)) return std::nullopt;
-  const platform::DateTime stored = data->GetDate(kLastGivenGiftDateKey);
+  const DataManager& data = *Context().data;
+  if (!data.HasKey(kLastGivenGiftDateKey)) return std::nullopt;
+  const platform::DateTime stored = data.GetDate(kLastGivenGiftDateKey);
   if (stored == platform::DateTime::MinValue()) return std::nullopt;
   return stored.Add(NextGiftInterval());
 }
@@ -302,11 +284,9 @@ void GiftCanvas::SelectGift() {
   }
   // The count saturates rather than wrapping to a negative count.
   const int nextCount = count == std::numeric_limits<int>::max() ? count : count + 1;
-  if (DataManager* data = Data()) {
-    // The prize is kept as pending in the same write that counts it as given, so no end of the
-    // game between the two can lose it.
-    data->SetInts({{kGivenGiftCountKey, nextCount}, {kPendingGiftIndexKey, index}});
-  }
+  // The prize is kept as pending in the same write that counts it as given, so no end of the
+  // game between the two can lose it.
+  Context().data->SetInts({{kGivenGiftCountKey, nextCount}, {kPendingGiftIndexKey, index}});
   SetLastGivenGiftDate(now);
 }
 
@@ -333,11 +313,8 @@ void GiftCanvas::PayPendingGift() {
 }
 
 void GiftCanvas::AddGems(int gems) {
-  DataManager* data = Data();
-  if (data == nullptr) return;
-  const GemManager* wallet = GameManager::Current != nullptr ? GameManager::Current->gemManager : nullptr;
-  const std::int64_t before =
-      wallet != nullptr ? wallet->GemCount() : data->GetInt(GemManager::kGemCountKey, 0);
+  DataManager* data = &*Context().data;
+  const std::int64_t before = Context().gems->GemCount();
   const auto after = static_cast<int>(std::clamp<std::int64_t>(before + gems, std::numeric_limits<int>::min(),
                                                                std::numeric_limits<int>::max()));
   data->SetInts({{GemManager::kGemCountKey, after}, {kPendingGiftIndexKey, -1}});
@@ -432,7 +409,7 @@ void GiftCanvas::BurstOpen() {
   }
   PlayEffect(konfetiParticle, true);
   StartCoroutine(AnimationDelay(kRevealDelay), "AnimationDelay");
-  PlaySound("buy", 0.25F);
+  Context().sound->Play_Sound("buy", 0.25F);
 }
 
 engine::Routine GiftCanvas::AnimationDelay(float seconds) {
@@ -504,12 +481,6 @@ void GiftCanvas::DrawPart(const Part& part) const {
     rect->SetAnchoredPosition({0.5F * part.width * s, rect->AnchoredPosition().y});
     const float light = 0.55F + 0.45F * c;
     face->SetColor(glm::vec4(light, light, light, 1.0F));
-  }
-}
-
-void GiftCanvas::PlaySound(std::string_view name, float volume) const {
-  if (GameManager::Current != nullptr && GameManager::Current->soundManager != nullptr) {
-    GameManager::Current->soundManager->Play_Sound(name, volume);
   }
 }
 
@@ -647,7 +618,8 @@ void AddEffect(engine::Scene& scene, engine::GameObject& parent, std::string nam
 
 }  // namespace
 
-GiftCanvas& LoadGiftCanvas(engine::Scene& scene, engine::GameObject* parent, const std::string& layoutPath) {
+GiftCanvas& LoadGiftCanvas(engine::Scene& scene, const GameContext& context, engine::GameObject* parent,
+                           const std::string& layoutPath) {
   const std::string path =
       layoutPath.empty() ? scene.Service<engine::AssetDir>().Path("ui/GiftCanvas.xml") : layoutPath;
   engine::GameObject& root = engine::ui::LoadLayout(scene, path, parent);
@@ -684,7 +656,7 @@ GiftCanvas& LoadGiftCanvas(engine::Scene& scene, engine::GameObject* parent, con
     AddEffect(scene, *gifts, "PFX_StageLight", StageLightLook(), "glow", order);
     AddEffect(scene, *gifts, "PFX_GiftCollect", GiftCollectLook(), "glow", order);
   }
-  auto& gift = root.AddComponent<GiftCanvas>();
+  auto& gift = root.AddComponent<GiftCanvas>(context);
   root.SetActive(true);
   return gift;
 }

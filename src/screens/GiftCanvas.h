@@ -42,6 +42,8 @@ class FadeControl;
 // paid at the next showing, so quitting before the second tap loses nothing.
 class GiftCanvas : public BaseCanvas {
  public:
+  using BaseCanvas::BaseCanvas;
+
   static constexpr std::string_view kGivenGiftCountKey = "givenGiftCount";
   static constexpr std::string_view kLastGivenGiftDateKey = "lastGivenGiftDate";
   static constexpr std::string_view kGiftCanvasOpenedKey = "giftCanvasOpened";
@@ -165,13 +167,11 @@ class GiftCanvas : public BaseCanvas {
     engine::ParticleSystem::Settings look;  // sizes and speeds in canvas units
   };
 
-  DataManager* Data() const;
   void DecideState();
   void BurstOpen();
   void PayPendingGift();
   // Adds to the gem wallet and clears the pending prize, in one store write.
   void AddGems(int gems);
-  void PlaySound(std::string_view name, float volume) const;
   void SetActive(engine::ui::Text* text, bool on) const;
   void ResetPart(Part& part);
   void DrawPart(const Part& part) const;
@@ -189,7 +189,7 @@ class GiftCanvas : public BaseCanvas {
 
 // Builds the gift screen from its layout file (assets/ui/GiftCanvas.xml unless told), with its
 // backdrop fade, box bodies, prizes and particles, under `parent` if given.
-GiftCanvas& LoadGiftCanvas(engine::Scene& scene, engine::GameObject* parent = nullptr,
-                           const std::string& layoutPath = {});
+GiftCanvas& LoadGiftCanvas(engine::Scene& scene, const GameContext& context,
+                           engine::GameObject* parent = nullptr, const std::string& layoutPath = {});
 
 }  // namespace brikora

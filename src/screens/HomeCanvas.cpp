@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/DataManager.h"
 #include "core/GameManager.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
@@ -14,26 +15,22 @@
 #include "screens/CanvasManager.h"
 #include "screens/FadeControl.h"
 #include "services/AdmobManager.h"
+#include "services/RateManager.h"
 #include "services/SoundManager.h"
 #include "services/StatsManager.h"
 
 namespace brikora {
 namespace {
 
-CanvasManager* Canvases() {
-  return GameManager::Current != nullptr ? GameManager::Current->canvasManager : nullptr;
-}
-
 void SetButtonShown(engine::ui::Button* button, bool shown) {
   if (button != nullptr) button->GetGameObject().SetActive(shown);
 }
 
-bool HasScreen(BaseCanvas* CanvasManager::*slot) {
-  const CanvasManager* canvases = Canvases();
-  return canvases != nullptr && canvases->*slot != nullptr;
-}
-
 }  // namespace
+
+bool HomeCanvas::HasScreen(BaseCanvas* CanvasManager::*slot) const {
+  return *Context().canvases.*slot != nullptr;
+}
 
 void HomeCanvas::Start() {
   if (raycaster == nullptr) raycaster = GetComponent<engine::ui::Canvas>();
@@ -43,9 +40,7 @@ void HomeCanvas::Start() {
 
 void HomeCanvas::Show() {
   GetGameObject().SetActive(true);
-  const GameManager* game = GameManager::Current;
-  const int highScore =
-      game != nullptr && game->statsManager != nullptr ? game->statsManager->HighScore() : 0;
+  const int highScore = Context().stats->HighScore();
   if (highScoreText != nullptr) {
     highScoreText->SetText(highScore > 0 ? "Best: " + std::to_string(highScore) : std::string());
   }
@@ -86,8 +81,8 @@ void HomeCanvas::UpdateMoreGamesButton() {
   engine::GameObject* holder = moreGamesButton->GetGameObject().Parent();
   if (holder == nullptr) holder = &moreGamesButton->GetGameObject();
   const bool touchable = raycaster == nullptr || raycaster->RaycastEnabled();
-  const bool shown = showTime > kMoreGamesDelay && isMoreGamesDataReady && isMoreGamesDataReady() &&
-                     touchable && HasScreen(&CanvasManager::MoreGamesCanvas);
+  const bool shown = showTime > kMoreGamesDelay && Context().data->IsMoreGamesDataReady && touchable &&
+                     HasScreen(&CanvasManager::MoreGamesCanvas);
   if (shown) {
     holder->SetActive(true);
     moreGamesButton->SetEnabled(true);
@@ -98,9 +93,7 @@ void HomeCanvas::UpdateMoreGamesButton() {
 
 void HomeCanvas::UpdateEarnButton() {
   // The button would do nothing without a ready video: grey it instead of leaving a dead control.
-  const GameManager* game = GameManager::Current;
-  const bool ready =
-      game != nullptr && game->admobManager != nullptr && game->admobManager->IsIncentivizedAdAvailable();
+  const bool ready = Context().admob->IsIncentivizedAdAvailable();
   if (earnButton != nullptr && earnButton->Interactable() != ready) earnButton->SetInteractable(ready);
   const bool leaving = showTime < 0.0F;
   if (earnButtonShineParticle != nullptr && earnButtonShineParticle->ActiveSelf() != (ready && !leaving)) {
@@ -127,9 +120,7 @@ void HomeCanvas::FadeShiningButtons() {
 }
 
 void HomeCanvas::DefaultButtonClickActions(bool soundActive) {
-  if (soundActive && GameManager::Current != nullptr && GameManager::Current->soundManager != nullptr) {
-    GameManager::Current->soundManager->Play_Sound("butonClick", kClickVolume);
-  }
+  if (soundActive) Context().sound->Play_Sound("butonClick", kClickVolume);
   FadeShiningButtons();
 }
 
@@ -152,63 +143,57 @@ void HomeCanvas::PlayButton_Click() {
     titleParticles->Stop();
     titleParticles->Clear();
   }
-  if (GameManager::Current != nullptr) GameManager::Current->StartGame(kStartGameDelay);
+  Context().game->StartGame(kStartGameDelay);
   if (darkPanelFade != nullptr) darkPanelFade->FadeOut(kFadeSeconds);
 }
 
 void HomeCanvas::OptionsButton_Click() {
   if (Locked()) return;
   DefaultButtonClickActions(true);
-  if (CanvasManager* canvases = Canvases()) canvases->ShowCanvasWhenReady("OptionsCanvas");
+  Context().canvases->ShowCanvasWhenReady("OptionsCanvas");
 }
 
 void HomeCanvas::GiftButton_Click() {
   if (Locked()) return;
   DefaultButtonClickActions(true);
-  if (CanvasManager* canvases = Canvases()) canvases->ShowCanvasWhenReady("GiftCanvas");
+  Context().canvases->ShowCanvasWhenReady("GiftCanvas");
 }
 
 void HomeCanvas::ShopButton_Click() {
   if (Locked()) return;
   DefaultButtonClickActions(false);
-  if (CanvasManager* canvases = Canvases()) canvases->ShowCanvasWhenReady("ShopCanvas");
+  Context().canvases->ShowCanvasWhenReady("ShopCanvas");
   if (initShop) initShop();
 }
 
 void HomeCanvas::MoreGamesButton_Click() {
   if (Locked()) return;
   DefaultButtonClickActions(true);
-  if (CanvasManager* canvases = Canvases()) canvases->ShowCanvasWhenReady("MoreGamesCanvas");
+  Context().canvases->ShowCanvasWhenReady("MoreGamesCanvas");
 }
 
 void HomeCanvas::RateButton_Click() {
   if (Locked()) return;
   DefaultButtonClickActions(true);
-  if (openRatePage) openRatePage();
+  Context().rate->OpenRatePage();
 }
 
 void HomeCanvas::LeaderBoardButton_Click() {
   if (Locked()) return;
   DefaultButtonClickActions(true);
-  if (GameManager::Current != nullptr && GameManager::Current->statsManager != nullptr) {
-    GameManager::Current->statsManager->ShowLeaderBoards();
-  }
+  Context().stats->ShowLeaderBoards();
 }
 
 void HomeCanvas::AchievementsButton_Click() {
   if (Locked()) return;
   DefaultButtonClickActions(true);
-  if (GameManager::Current != nullptr && GameManager::Current->statsManager != nullptr) {
-    GameManager::Current->statsManager->ShowAchievements();
-  }
+  Context().stats->ShowAchievements();
 }
 
 void HomeCanvas::EarnButton_Click() {
   if (Locked()) return;
   DefaultButtonClickActions(true);
-  if (GameManager::Current != nullptr && GameManager::Current->admobManager != nullptr) {
-    GameManager::Current->admobManager->PlayIncentivizedAd(IncentivizedType::EarnCurrency);
-  }
+  Context().admob->PlayIncentivizedAd(IncentivizedType::EarnCurrency);
 }
 
 }  // namespace brikora

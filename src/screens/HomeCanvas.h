@@ -17,6 +17,7 @@ class Text;
 
 namespace brikora {
 
+class CanvasManager;
 class FadeControl;
 
 // The title screen: the best score, the play button and the buttons to the other screens, the
@@ -28,10 +29,11 @@ class FadeControl;
 // while the canvas manager holds its screen (so adding the screen to the manager is all it takes
 // to bring its button). The earn button is greyed while no rewarded video is ready.
 //
-// Managers are reached through GameManager::Current and skipped while absent; the hooks below
-// reach parts that may be missing and are skipped while empty.
+// The two hooks below reach screens that are not in the scene yet and are skipped while empty.
 class HomeCanvas : public BaseCanvas {
  public:
+  using BaseCanvas::BaseCanvas;
+
   static constexpr float kShowDelay = 0.5F;
   static constexpr float kFadePanelDelay = 0.51F;
   static constexpr float kFadeSeconds = 0.5F;
@@ -62,12 +64,8 @@ class HomeCanvas : public BaseCanvas {
 
   // A gift is due (the gift screen's isGiftReady).
   std::function<bool()> isGiftReady;
-  // The more-games list has been fetched (DataManager.IsMoreGamesDataReady).
-  std::function<bool()> isMoreGamesDataReady;
   // After the shop is asked for: the shop's Init for its skins tab.
   std::function<void()> initShop;
-  // The store's rating page, then RateManager::RateButtonPressed().
-  std::function<void()> openRatePage;
 
   void Start() override;
   void Update() override;
@@ -95,6 +93,7 @@ class HomeCanvas : public BaseCanvas {
   bool Locked() const { return buttonLock > 0.0F; }
   // Shows the buttons whose screens the canvas manager holds.
   void ShowBuiltButtons();
+  bool HasScreen(BaseCanvas* CanvasManager::*slot) const;
   void UpdateMoreGamesButton();
   void UpdateEarnButton();
 };

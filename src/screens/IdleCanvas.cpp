@@ -6,7 +6,6 @@
 
 #include <glm/glm.hpp>
 
-#include "core/GameManager.h"
 #include "economy/EconomyManager.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -26,10 +25,6 @@
 
 namespace brikora {
 namespace {
-
-EconomyManager* Economy() {
-  return GameManager::Current != nullptr ? GameManager::Current->economyManager : nullptr;
-}
 
 template <class T>
 T* FindIn(const engine::GameObject& root, std::string_view path) {
@@ -92,18 +87,15 @@ void IdleCanvas::Hide() {
 
 void IdleCanvas::TakeButton_Click(int multiplier) {
   if (!isAnimDone) return;
-  PlaySound("butonClick", 0.25F);
+  SoundManager& sound = *Context().sound;
+  sound.Play_Sound("butonClick", 0.25F);
   if (multiplier == 1) {
-    PlaySound("itemCollected", 0.25F);
-    if (EconomyManager* economy = Economy()) {
-      economy->TakeIdleMoney(1);
-    } else {
-      GetScene().GetLog().Warn("No economy to take the idle money into");
-    }
+    sound.Play_Sound("itemCollected", 0.25F);
+    Context().economy->TakeIdleMoney(1);
   } else if (playIdleX2Ad) {
     playIdleX2Ad();
-  } else if (GameManager::Current != nullptr && GameManager::Current->admobManager != nullptr) {
-    GameManager::Current->admobManager->PlayIncentivizedAd(IncentivizedType::IdleX2Multiplier);
+  } else {
+    Context().admob->PlayIncentivizedAd(IncentivizedType::IdleX2Multiplier);
   }
   Hide();
 }
@@ -116,13 +108,7 @@ void IdleCanvas::OrganizeButtons() {
 
 engine::Routine IdleCanvas::IncreaseIdleAmountText(float stepSize, float seconds) {
   isAnimDone = false;
-  EconomyManager* economy = Economy();
-  if (economy == nullptr) {
-    GetScene().GetLog().Warn("No economy: no idle money to show");
-    SetAmount("0");
-    isAnimDone = true;
-    co_return;
-  }
+  EconomyManager* economy = &*Context().economy;
   const BigInteger idleMoney = economy->EcoPack().IdleMoney;
   const int steps = stepSize > 0.0F ? static_cast<int>(seconds / stepSize) : 0;
   if (idleMoney <= BigInteger(kCountUpThreshold) || steps <= 0) {
@@ -137,7 +123,7 @@ engine::Routine IdleCanvas::IncreaseIdleAmountText(float stepSize, float seconds
   for (int i = 0; i < steps; ++i) {
     shown += perStep;
     SetAmount(EconomyManager::GetAmountString(shown));
-    PlaySound("moneyIncrease", 0.05F);
+    Context().sound->Play_Sound("moneyIncrease", 0.05F);
     co_await engine::WaitForSeconds{stepSize};
   }
   // The exact total, whatever the integer steps left over.
@@ -147,16 +133,7 @@ engine::Routine IdleCanvas::IncreaseIdleAmountText(float stepSize, float seconds
 
 bool IdleCanvas::AdAvailable() const {
   if (isIncentivizedAdAvailable) return isIncentivizedAdAvailable();
-  if (GameManager::Current != nullptr && GameManager::Current->admobManager != nullptr) {
-    return GameManager::Current->admobManager->IsIncentivizedAdAvailable();
-  }
-  return false;
-}
-
-void IdleCanvas::PlaySound(const char* name, float volume) const {
-  if (GameManager::Current != nullptr && GameManager::Current->soundManager != nullptr) {
-    GameManager::Current->soundManager->Play_Sound(name, volume);
-  }
+  return Context().admob->IsIncentivizedAdAvailable();
 }
 
 void IdleCanvas::PlayConfetti() {
@@ -234,7 +211,8 @@ engine::ParticleSystem::Settings ConfettiLook(const ConfettiColours& colours, in
 
 }  // namespace
 
-IdleCanvas& LoadIdleCanvas(engine::Scene& scene, engine::GameObject* parent, const std::string& layoutPath) {
+IdleCanvas& LoadIdleCanvas(engine::Scene& scene, const GameContext& context, engine::GameObject* parent,
+                           const std::string& layoutPath) {
   const std::string path =
       layoutPath.empty() ? scene.Service<engine::AssetDir>().Path("ui/IdleCanvas.xml") : layoutPath;
   engine::GameObject& root = engine::ui::LoadLayout(scene, path, parent);
@@ -262,7 +240,7 @@ IdleCanvas& LoadIdleCanvas(engine::Scene& scene, engine::GameObject* parent, con
     if (chip) system.SetSharedMaterial(chip);
   }
 
-  auto& idle = root.AddComponent<IdleCanvas>();
+  auto& idle = root.AddComponent<IdleCanvas>(context);
   if (auto* take = FindIn<engine::ui::Button>(root, "Window/TakeButton")) {
     take->OnClick().AddListener([&idle] { idle.TakeButton_Click(1); });
   }

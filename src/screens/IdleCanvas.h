@@ -24,10 +24,12 @@ class FadeControl;
 // lets the player take it once, or twice over by watching a rewarded video. Either way the money
 // goes to the collectible pool. Hidden from its first frame.
 //
-// The rewarded video is GameManager::Current->admobManager's. The two hooks below stand in for it
-// where set (tests, or a scene without the ads manager).
+// The rewarded video is the context's AdmobManager's. The two hooks below stand in for it where a
+// test sets them; the game's scene leaves them empty.
 class IdleCanvas : public BaseCanvas {
  public:
+  using BaseCanvas::BaseCanvas;
+
   static constexpr float kCountStepSeconds = 0.02F;
   static constexpr float kCountSeconds = 1.75F;
   static constexpr double kCountStartDelay = 0.4;
@@ -75,7 +77,6 @@ class IdleCanvas : public BaseCanvas {
 
  private:
   bool AdAvailable() const;
-  void PlaySound(const char* name, float volume) const;
   void PlayConfetti();
   void StopConfetti();
   void SetAmount(const std::string& text);
@@ -91,7 +92,7 @@ class IdleCanvas : public BaseCanvas {
 
 // Builds the idle-earnings screen from its layout file (assets/ui/IdleCanvas.xml unless told),
 // with its backdrop fade and confetti, under `parent` if given.
-IdleCanvas& LoadIdleCanvas(engine::Scene& scene, engine::GameObject* parent = nullptr,
-                           const std::string& layoutPath = {});
+IdleCanvas& LoadIdleCanvas(engine::Scene& scene, const GameContext& context,
+                           engine::GameObject* parent = nullptr, const std::string& layoutPath = {});
 
 }  // namespace brikora

@@ -14,8 +14,12 @@
 #include "engine/ui/Text.h"
 #include "field/WallManager.h"
 #include "screens/CanvasManager.h"
+#include "screens/IdleCanvas.h"
 #include "services/AdmobManager.h"
+#include "services/NotificationManager.h"
+#include "services/RateManager.h"
 #include "services/SoundManager.h"
+#include "services/StatsManager.h"
 
 namespace brikora {
 namespace {
@@ -36,23 +40,11 @@ void SetText(engine::ui::Text* text, std::string_view value) {
   if (text != nullptr) text->SetText(value);
 }
 
-bool IsAdAvailable() {
-  const GameManager* game = GameManager::Current;
-  return game != nullptr && game->admobManager != nullptr && game->admobManager->IsIncentivizedAdAvailable();
-}
-
 }  // namespace
 
-bool InGameCanvas::IsBoosterPanelOpenned() const {
-  const GameManager* game = GameManager::Current;
-  return game != nullptr && game->dataManager != nullptr &&
-         game->dataManager->GetBool(kBoosterPanelKey, false);
-}
+bool InGameCanvas::IsBoosterPanelOpenned() const { return Context().data->GetBool(kBoosterPanelKey, false); }
 
-void InGameCanvas::SetIsBoosterPanelOpenned(bool value) {
-  GameManager* game = GameManager::Current;
-  if (game != nullptr && game->dataManager != nullptr) game->dataManager->SetBool(kBoosterPanelKey, value);
-}
+void InGameCanvas::SetIsBoosterPanelOpenned(bool value) { Context().data->SetBool(kBoosterPanelKey, value); }
 
 void InGameCanvas::Start() {
   BuildRowLists();
@@ -61,10 +53,9 @@ void InGameCanvas::Start() {
   FindTexts();
   // Both run for the life of the scene, also while the screen is hidden; a hidden screen's own
   // calls would end with its object, so the controller runs them.
-  if (GameManager* game = GameManager::Current) {
-    game->InvokeRepeating([this] { UpdateBoostersPanel(); }, 0.25, 1.0, kBoostersCall);
-    game->InvokeRepeating([this] { DelayedUpdate(); }, 0.0, 0.1, kRefreshCall);
-  }
+  GameManager& game = *Context().game;
+  game.InvokeRepeating([this] { UpdateBoostersPanel(); }, 0.25, 1.0, kBoostersCall);
+  game.InvokeRepeating([this] { DelayedUpdate(); }, 0.0, 0.1, kRefreshCall);
   UpdateBallsPanel();
   UpdateCollectButton();
   BottomMenuButton_Click(kBallsTab, true);
@@ -115,6 +106,7 @@ void InGameCanvas::FindTexts() {
 }
 
 void InGameCanvas::OnDestroy() {
+  // The controller may go first when the whole scene ends; it takes its calls along then.
   if (GameManager* game = GameManager::Current) {
     game->CancelInvoke(kBoostersCall);
     game->CancelInvoke(kRefreshCall);
@@ -124,9 +116,8 @@ void InGameCanvas::OnDestroy() {
 void InGameCanvas::Show() {
   if (scoreText != nullptr) scoreText->GetGameObject().SetActive(true);
   // Only a throw-ball player can be paused: in the brick field the button would do nothing.
-  const GameManager* game = GameManager::Current;
   if (pauseButton != nullptr) {
-    pauseButton->GetGameObject().SetActive(game != nullptr && game->activePlayerManager != nullptr);
+    pauseButton->GetGameObject().SetActive(Context().game->activePlayerManager != nullptr);
   }
   if (tapImageTutorial != nullptr) tapImageTutorial->SetActive(false);
   if (tutorialText != nullptr) tutorialText->SetActive(false);
@@ -136,19 +127,17 @@ void InGameCanvas::Show() {
 }
 
 void InGameCanvas::DelayedUpdate() {
-  const GameManager* game = GameManager::Current;
-  if (game == nullptr || !game->play || game->economyManager == nullptr) return;
-  EconomyManager& economy = *game->economyManager;
-  SetText(currentLevelText, fmt::format("Lvl {}", game->Score()));
+  const GameManager& game = *Context().game;
+  if (!game.play) return;
+  EconomyManager& economy = *Context().economy;
+  SetText(currentLevelText, fmt::format("Lvl {}", game.Score()));
   SetText(bankMoneyText, EconomyManager::GetAmountString(economy.EcoPack().BankMoney));
   SetText(collectibleMoneyText, EconomyManager::GetAmountString(economy.EcoPack().CollectibleMoney +
                                                                 economy.earnedMoneyForEcoPack));
 }
 
 void InGameCanvas::UpdateBallsPanel() {
-  const GameManager* game = GameManager::Current;
-  if (game == nullptr || game->economyManager == nullptr) return;
-  const EconomyPack& pack = game->economyManager->EcoPack();
+  const EconomyPack& pack = Context().economy->EcoPack();
   const std::size_t rows = std::min(BallsItemList.size(), pack.damages.size());
   for (std::size_t i = 0; i < rows; ++i) {
     engine::ui::Text* damageText = ballsItemDamageTextList[i];
@@ -178,24 +167,17 @@ void InGameCanvas::UpdateBallsPanel() {
 }
 
 void InGameCanvas::UpdateCollectButton() {
-  const GameManager* game = GameManager::Current;
-  if (game == nullptr || game->economyManager == nullptr) return;
   SetText(collectButtonText,
-          fmt::format("Collect <color=#00FF00FF>x{}</color>", game->economyManager->GetCurrentMultiplier()));
+          fmt::format("Collect <color=#00FF00FF>x{}</color>", Context().economy->GetCurrentMultiplier()));
 }
 
 void InGameCanvas::UpdateLevelPertentage() {
-  const GameManager* game = GameManager::Current;
-  if (levelSlider != nullptr && game != nullptr && game->wallManager != nullptr) {
-    levelSlider->SetValue(game->wallManager->LevelProgressPercentage());
-  }
+  if (levelSlider != nullptr) levelSlider->SetValue(Context().walls->LevelProgressPercentage());
 }
 
 void InGameCanvas::UpdateBoostersPanel(bool isForce) {
   UpdateCollectButton();
-  const GameManager* game = GameManager::Current;
-  if (game == nullptr || game->economyManager == nullptr) return;
-  EconomyManager& economy = *game->economyManager;
+  EconomyManager& economy = *Context().economy;
   EconomyPack& pack = economy.EcoPack();
   const platform::DateTime now = economy.Now();
   const bool tapRunning = pack.tapDamageMultiplierEndDate > now;
@@ -203,7 +185,7 @@ void InGameCanvas::UpdateBoostersPanel(bool isForce) {
   const bool panelActive = boostersPanel != nullptr && boostersPanel->ActiveSelf();
   if (!isForce && !panelActive && !tapRunning && !revenueRunning) return;
 
-  const bool adReady = IsAdAvailable();
+  const bool adReady = Context().admob->IsIncentivizedAdAvailable();
   auto show = [](engine::ui::Text* text, const std::string& value, const glm::vec4& colour) {
     if (text == nullptr) return;
     text->SetText(value);
@@ -230,6 +212,10 @@ void InGameCanvas::UpdateBoostersPanel(bool isForce) {
   }
 }
 
+void InGameCanvas::SetBoostersButtonTextColor(const glm::vec4& colour) {
+  if (boostersButtonText != nullptr) boostersButtonText->SetColor(colour);
+}
+
 void InGameCanvas::ClearAllTabs() {
   const std::pair<engine::ui::Button*, engine::ui::Text*> tabs[] = {{ballsButton, ballsButtonText},
                                                                     {boostersButton, boostersButtonText},
@@ -254,16 +240,13 @@ void InGameCanvas::SelectTab(engine::ui::Button* button, engine::ui::Text* label
 }
 
 void InGameCanvas::BottomMenuButton_Click(int buttonID, bool isNoSound) {
-  if (!isNoSound) PlaySound("butonClick", 0.3F);
-  GameManager* game = GameManager::Current;
+  if (!isNoSound) Context().sound->Play_Sound("butonClick", 0.3F);
   switch (buttonID) {
     case kBallsTab: {
       if (ballsPanel != nullptr && !ballsPanel->ActiveSelf()) ClearAllTabs();
       SelectTab(ballsButton, ballsButtonText);
       std::string label = "Balls";
-      const int owned = game != nullptr && game->economyManager != nullptr
-                            ? game->economyManager->TotalActiveBallsCount()
-                            : 0;
+      const int owned = Context().economy->TotalActiveBallsCount();
       if (owned > 0) label += fmt::format("<color=#6DEE4DFF>({}/25)</color>", owned);
       SetText(ballsButtonText, label);
       if (ballsPanel != nullptr) ballsPanel->SetActive(true);
@@ -277,7 +260,7 @@ void InGameCanvas::BottomMenuButton_Click(int buttonID, bool isNoSound) {
       if (boostersPanel != nullptr) boostersPanel->SetActive(true);
       break;
     case kLeadersTab:
-      if (showLeaderBoards) showLeaderBoards();
+      Context().stats->ShowLeaderBoards();
       break;
     case kSettingsTab:
       if (settingsPanel != nullptr && !settingsPanel->ActiveSelf()) ClearAllTabs();
@@ -290,44 +273,38 @@ void InGameCanvas::BottomMenuButton_Click(int buttonID, bool isNoSound) {
 }
 
 void InGameCanvas::BallsUpgradeButton_Click(int ballID) {
-  GameManager* game = GameManager::Current;
-  if (game != nullptr && game->economyManager != nullptr) game->economyManager->UpgradeItem(ballID);
+  Context().economy->UpgradeItem(ballID);
   BottomMenuButton_Click(kBallsTab, false);
 }
 
 void InGameCanvas::BoostersButton_Click(int buttonID) {
-  PlaySound("butonClick", 0.3F);
-  GameManager* game = GameManager::Current;
-  if (game == nullptr || game->economyManager == nullptr) return;
-  const EconomyPack& pack = game->economyManager->EcoPack();
-  const platform::DateTime now = game->economyManager->Now();
+  Context().sound->Play_Sound("butonClick", 0.3F);
+  EconomyManager& economy = *Context().economy;
+  const EconomyPack& pack = economy.EcoPack();
+  const platform::DateTime now = economy.Now();
   std::optional<IncentivizedType> reward;
   if (buttonID == 1 && pack.tapDamageMultiplierEndDate < now) reward = IncentivizedType::TapDamageMultiplier;
   if (buttonID == 2 && pack.adMultiplierEndDate < now) reward = IncentivizedType::RevenueX2Multiplier;
   if (buttonID != 1 && buttonID != 2) return;
-  if (reward && game->admobManager != nullptr) game->admobManager->PlayIncentivizedAd(*reward);
+  if (reward) Context().admob->PlayIncentivizedAd(*reward);
   UpdateBoostersPanel(false);
 }
 
 void InGameCanvas::CollectButton_CLick() {
-  PlaySound("butonClick", 0.25F);
-  PlaySound("itemCollected", 0.25F);
-  GameManager* game = GameManager::Current;
-  if (game != nullptr && game->economyManager != nullptr) game->economyManager->CollectMoney();
+  Context().sound->Play_Sound("butonClick", 0.25F);
+  Context().sound->Play_Sound("itemCollected", 0.25F);
+  Context().economy->CollectMoney();
 }
 
 void InGameCanvas::SoundToggle_Click() {
-  GameManager* game = GameManager::Current;
-  if (game != nullptr && game->soundManager != nullptr) {
-    game->soundManager->ToggleMute(false);
-    game->soundManager->ToggleMusic();
-  }
+  SoundManager& sound = *Context().sound;
+  sound.ToggleMute(false);
+  sound.ToggleMusic();
   UpdateSoundButton();
 }
 
 void InGameCanvas::UpdateSoundButton() {
-  const GameManager* game = GameManager::Current;
-  const bool muted = game != nullptr && game->soundManager != nullptr && game->soundManager->isMute();
+  const bool muted = Context().sound->isMute();
   if (soundButton != nullptr) {
     if (auto* image = soundButton->GetComponent<engine::ui::Image>()) {
       image->SetSprite(muted ? greenButtonSprite : redButtonSprite);
@@ -337,8 +314,8 @@ void InGameCanvas::UpdateSoundButton() {
 }
 
 void InGameCanvas::RateButton_Click() {
-  if (openRatePage) openRatePage();
-  PlaySound("butonClick", 0.3F);
+  Context().rate->OpenRatePage();
+  Context().sound->Play_Sound("butonClick", 0.3F);
 }
 
 void InGameCanvas::PauseButton_Click() {
@@ -347,26 +324,23 @@ void InGameCanvas::PauseButton_Click() {
 }
 
 void InGameCanvas::FastForwardButton_Click() {
-  const GameManager* game = GameManager::Current;
-  if (game == nullptr || !game->play) return;
+  if (!Context().game->play) return;
   GetScene().GetTime().SetTimeScale(3.0F);
   if (fastForwardButton != nullptr) fastForwardButton->GetGameObject().SetActive(false);
-  PlaySound("butonClick", 0.3F);
+  Context().sound->Play_Sound("butonClick", 0.3F);
 }
 
 void InGameCanvas::OnApplicationPause(bool paused) {
-  GameManager* game = GameManager::Current;
-  if (game == nullptr) return;
-  EconomyManager* economy = game->economyManager;
+  const GameContext& context = Context();
+  EconomyManager& economy = *context.economy;
   if (paused) {
-    if (economy != nullptr) economy->isIdleCalculated = false;
+    economy.isIdleCalculated = false;
     if (GetScene().GetTime().GameTime() > kMinimumRunSeconds) SaveForAbsence();
     return;
   }
-  const bool idleOpen = isIdleCanvasOpen && isIdleCanvasOpen();
-  if (game->gamePlayTime > kMinimumRunSeconds && !idleOpen && economy != nullptr &&
-      economy->CalculateIdleMoney() && game->canvasManager != nullptr) {
-    game->canvasManager->ShowCanvasWhenReady("IdleCanvas");
+  if (context.game->gamePlayTime > kMinimumRunSeconds && !context.idle->isOpen &&
+      economy.CalculateIdleMoney()) {
+    context.canvases->ShowCanvasWhenReady("IdleCanvas");
   }
 }
 
@@ -377,16 +351,9 @@ void InGameCanvas::OnApplicationQuit() {
 }
 
 void InGameCanvas::SaveForAbsence() {
-  GameManager* game = GameManager::Current;
-  if (game == nullptr) return;
-  if (game->economyManager != nullptr) game->economyManager->TransferEarnedMoneyToEcoPack();
-  if (game->wallManager != nullptr) game->wallManager->AutoSaver();
-  if (refreshNotifications) refreshNotifications();
-}
-
-void InGameCanvas::PlaySound(const char* name, float volume) const {
-  const GameManager* game = GameManager::Current;
-  if (game != nullptr && game->soundManager != nullptr) game->soundManager->Play_Sound(name, volume);
+  Context().economy->TransferEarnedMoneyToEcoPack();
+  Context().walls->AutoSaver();
+  Context().notifications->RefreshSchedule();
 }
 
 }  // namespace brikora

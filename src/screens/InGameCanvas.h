@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,6 +27,8 @@ namespace brikora {
 // when it comes back. The scene builder sets the references below from the screen's layout.
 class InGameCanvas : public BaseCanvas {
  public:
+  using BaseCanvas::BaseCanvas;
+
   static constexpr double kMinimumRunSeconds = 5.0;
   static constexpr const char* kBoosterPanelKey = "IsBoosterButtonGreened";
   static constexpr const char* kBoostersCall = "InGameCanvas.UpdateBoostersPanel";
@@ -91,16 +92,6 @@ class InGameCanvas : public BaseCanvas {
   std::vector<engine::ui::Text*> ballsItemDamageTextList;
   std::vector<engine::ui::Image*> ballsBadgeImageList;
 
-  // Calls into parts that may be absent, wired by the scene builder; skipped while empty:
-  //   refreshNotifications -> NotificationManager::RefreshSchedule()
-  //   isIdleCanvasOpen     -> IdleCanvas::isOpen
-  //   showLeaderBoards     -> StatsManager::ShowLeaderBoards()
-  //   openRatePage         -> the store's rating page, then RateManager::RateButtonPressed()
-  std::function<void()> refreshNotifications;
-  std::function<bool()> isIdleCanvasOpen;
-  std::function<void()> showLeaderBoards;
-  std::function<void()> openRatePage;
-
   bool IsBoosterPanelOpenned() const;
   void SetIsBoosterPanelOpenned(bool value);
 
@@ -113,6 +104,9 @@ class InGameCanvas : public BaseCanvas {
   // Sets the level's progress bar from WallManager::LevelProgressPercentage().
   void UpdateLevelPertentage();
   void UpdateBoostersPanel(bool isForce = false);
+  // Colours the Boosters tab's label: the brick field's hint from level 5 on. The next tab
+  // switch gives it the usual colour back.
+  void SetBoostersButtonTextColor(const glm::vec4& colour);
   // The money texts, while a game is played.
   void DelayedUpdate();
 
@@ -136,7 +130,6 @@ class InGameCanvas : public BaseCanvas {
   void UpdateSoundButton();
   // Moves the earned money into the record, saves the field and reschedules the reminders.
   void SaveForAbsence();
-  void PlaySound(const char* name, float volume) const;
 };
 
 }  // namespace brikora

@@ -80,10 +80,8 @@ void MoreGamesCanvas::Show() {
 
 void MoreGamesCanvas::PrepareGamesList() {
   if (!gamesList.empty() || contentPanel == nullptr) return;
-  DataManager* data = GameManager::Current != nullptr ? GameManager::Current->dataManager : nullptr;
-  if (data == nullptr) return;
   engine::Scene& scene = GetScene();
-  for (const VortanyGameData& record : data->ServerDataCache()) {
+  for (const VortanyGameData& record : Context().data->ServerDataCache()) {
     if (record.ID == GameManager::GAME_IDENTIFIER) continue;
     if (!record.MarketUrl || record.MarketUrl->empty()) continue;
     const int index = static_cast<int>(gamesList.size());
@@ -168,7 +166,7 @@ engine::Routine MoreGamesCanvas::DownloadGameImageRoutine(VortanyGame* game) {
 }
 
 void MoreGamesCanvas::Game_Click(VortanyGame& game) {
-  PlaySound("butonClick", 0.25F);
+  Context().sound->Play_Sound("butonClick", 0.25F);
   // The opener checks the address and logs a refusal.
   if (auto* opener = GetScene().FindService<platform::UrlOpener>()) {
     opener->Open(game.Data.MarketUrl.value_or(""));
@@ -176,7 +174,7 @@ void MoreGamesCanvas::Game_Click(VortanyGame& game) {
 }
 
 void MoreGamesCanvas::Close_Click() {
-  PlaySound("butonClick", 0.25F);
+  Context().sound->Play_Sound("butonClick", 0.25F);
   if (darkPanelFade != nullptr) darkPanelFade->FadeOut(kFadeOutSeconds);
   Hide();
 }
@@ -191,14 +189,9 @@ float MoreGamesCanvas::ContentHeight() const {
   return contentPanel != nullptr ? contentPanel->SizeDelta().y : 0.0F;
 }
 
-void MoreGamesCanvas::PlaySound(const char* name, float volume) const {
-  if (GameManager::Current != nullptr && GameManager::Current->soundManager != nullptr) {
-    GameManager::Current->soundManager->Play_Sound(name, volume);
-  }
-}
-
-MoreGamesCanvas& LoadMoreGamesCanvas(engine::Scene& scene, engine::GameObject* parent,
-                                     const std::string& layoutPath, const std::string& entryPath) {
+MoreGamesCanvas& LoadMoreGamesCanvas(engine::Scene& scene, const GameContext& context,
+                                     engine::GameObject* parent, const std::string& layoutPath,
+                                     const std::string& entryPath) {
   const auto& assets = scene.Service<engine::AssetDir>();
   const std::string path = layoutPath.empty() ? assets.Path("ui/MoreGamesCanvas.xml") : layoutPath;
   const std::string entry = entryPath.empty() ? assets.Path("ui/MoreGamesEntry.xml") : entryPath;
@@ -206,7 +199,7 @@ MoreGamesCanvas& LoadMoreGamesCanvas(engine::Scene& scene, engine::GameObject* p
   // Components go on while the tree is inactive, so that they all wake together.
   root.SetActive(false);
   if (engine::GameObject* panel = root.FindChild("DarkPanel")) panel->AddComponent<FadeControl>();
-  auto& screen = root.AddComponent<MoreGamesCanvas>();
+  auto& screen = root.AddComponent<MoreGamesCanvas>(context);
   std::ifstream file(entry, std::ios::binary);
   screen.entryTemplate.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   if (screen.entryTemplate.empty()) {

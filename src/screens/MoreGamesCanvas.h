@@ -25,6 +25,8 @@ class VortanyGame;
 // cached list and kept for the rest of the run. Hidden from its first frame.
 class MoreGamesCanvas : public BaseCanvas {
  public:
+  using BaseCanvas::BaseCanvas;
+
   static constexpr float kColumnX = 80.0F;  // entries stand at -80 (even index) and +80 (odd)
   static constexpr float kRowHeight = 175.0F;
   static constexpr float kContentWidth = 392.0F;
@@ -78,14 +80,14 @@ class MoreGamesCanvas : public BaseCanvas {
 
  private:
   engine::Routine DownloadGameImageRoutine(VortanyGame* game);
-  void PlaySound(const char* name, float volume) const;
 
   std::vector<engine::TextureHandle> m_icons;  // owned: released with the screen
 };
 
 // Builds the more-games screen from its layout (assets/ui/MoreGamesCanvas.xml unless told) with
 // the entry template of assets/ui/MoreGamesEntry.xml, under `parent` if given.
-MoreGamesCanvas& LoadMoreGamesCanvas(engine::Scene& scene, engine::GameObject* parent = nullptr,
-                                     const std::string& layoutPath = {}, const std::string& entryPath = {});
+MoreGamesCanvas& LoadMoreGamesCanvas(engine::Scene& scene, const GameContext& context,
+                                     engine::GameObject* parent = nullptr, const std::string& layoutPath = {},
+                                     const std::string& entryPath = {});
 
 }  // namespace brikora

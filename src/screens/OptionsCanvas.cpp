@@ -5,20 +5,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "screens/CanvasManager.h"
 #include "screens/FadeControl.h"
 #include "screens/HomeCanvas.h"
 #include "services/SoundManager.h"
 
 namespace brikora {
-namespace {
-
-SoundManager* Sound() {
-  return GameManager::Current != nullptr ? GameManager::Current->soundManager : nullptr;
-}
-
-}  // namespace
-
 void OptionsCanvas::Start() { HideNow(); }
 
 void OptionsCanvas::Show() {
@@ -44,33 +35,33 @@ void OptionsCanvas::Paint(engine::ui::Button* onButton, engine::ui::Button* offB
 }
 
 void OptionsCanvas::UpdateModeButtons() {
-  const SoundManager* sound = Sound();
-  const bool muted = sound != nullptr && sound->isMute();
-  const bool music = sound == nullptr || sound->isMusic();
-  const bool vibrate = GameManager::Current == nullptr || GameManager::Current->IsVibrate();
+  const SoundManager& sound = *Context().sound;
+  const bool muted = sound.isMute();
+  const bool music = sound.isMusic();
+  const bool vibrate = Context().game->IsVibrate();
   Paint(soundsOnButton, soundsOffButton, !muted);
   Paint(musicOnButton, musicOffButton, music);
   Paint(vibrateOnButton, vibrateOffButton, vibrate);
 }
 
 void OptionsCanvas::Sound_Click(bool openSounds) {
-  SoundManager* sound = Sound();
-  if (sound == nullptr || openSounds != sound->isMute()) return;
-  sound->ToggleMute(false);
+  SoundManager& sound = *Context().sound;
+  if (openSounds != sound.isMute()) return;
+  sound.ToggleMute(false);
   UpdateModeButtons();
   // After the toggle: heard only when the sound is now on.
   PlayClick();
 }
 
 void OptionsCanvas::Music_Click(bool openMusic) {
-  if (SoundManager* sound = Sound(); sound != nullptr && openMusic != sound->isMusic()) sound->ToggleMusic();
+  if (SoundManager& sound = *Context().sound; openMusic != sound.isMusic()) sound.ToggleMusic();
   UpdateModeButtons();
 }
 
 void OptionsCanvas::Vibrate_Click(bool isVibrate) {
-  GameManager* game = GameManager::Current;
-  if (game == nullptr || isVibrate == game->IsVibrate()) return;
-  game->SetIsVibrate(isVibrate);
+  GameManager& game = *Context().game;
+  if (isVibrate == game.IsVibrate()) return;
+  game.SetIsVibrate(isVibrate);
   UpdateModeButtons();
   PlayClick();
 }
@@ -82,14 +73,10 @@ void OptionsCanvas::OK_Click() {
     PlayClick();
     return;
   }
-  CanvasManager* canvases = GameManager::Current != nullptr ? GameManager::Current->canvasManager : nullptr;
-  if (auto* home = canvases != nullptr ? dynamic_cast<HomeCanvas*>(canvases->HomeCanvas) : nullptr) {
-    home->StartCoroutine(home->ForceStart(0.0F), "ForceStart");
-  }
+  HomeCanvas& home = *Context().home;
+  home.StartCoroutine(home.ForceStart(0.0F), "ForceStart");
 }
 
-void OptionsCanvas::PlayClick() const {
-  if (SoundManager* sound = Sound()) sound->Play_Sound("butonClick", kClickVolume);
-}
+void OptionsCanvas::PlayClick() const { Context().sound->Play_Sound("butonClick", kClickVolume); }
 
 }  // namespace brikora

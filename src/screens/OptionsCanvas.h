@@ -13,10 +13,11 @@ class FadeControl;
 
 // Three on/off pairs: sound effects, music and vibration. The side of each pair that matches the
 // present setting shows the green sprite, the other the blue one. A press that asks for the
-// present state does nothing (the music pair still redraws). Managers are reached through
-// GameManager::Current and skipped while absent.
+// present state does nothing (the music pair still redraws).
 class OptionsCanvas : public BaseCanvas {
  public:
+  using BaseCanvas::BaseCanvas;
+
   static constexpr float kFadeSeconds = 0.5F;
   static constexpr float kClickVolume = 0.25F;
 

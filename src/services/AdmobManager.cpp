@@ -13,31 +13,17 @@
 #include "services/SoundManager.h"
 
 namespace brikora {
-namespace {
-
-SoundManager* Sound() {
-  return GameManager::Current != nullptr ? GameManager::Current->soundManager : nullptr;
-}
-
-EconomyManager* Economy() {
-  return GameManager::Current != nullptr ? GameManager::Current->economyManager : nullptr;
-}
-
-}  // namespace
-
 void AdmobManager::Start() {
-  if (auto* attribution = GetScene().FindService<platform::Attribution>()) {
-    attribution->SetAppId(attributionId);
-    attribution->SetLogLevel(platform::Attribution::LogLevel::Info);
-    attribution->StartTracking();
-  }
-  if (platform::RewardedVideoProvider* provider = Provider()) {
-    provider->Initialize();
-    provider->SetRewardedHandler(
-        [this](const std::string& itemType, int amount) { HandleOnRewarded(itemType, amount); });
-    provider->SetClosedHandler([this] { HandleOnClosed(); });
-    provider->SetFailedHandler([this](const std::string& reason) { HandleOnFailed(reason); });
-  }
+  platform::Attribution& attribution = GetScene().Service<platform::Attribution>();
+  attribution.SetAppId(attributionId);
+  attribution.SetLogLevel(platform::Attribution::LogLevel::Info);
+  attribution.StartTracking();
+  platform::RewardedVideoProvider& provider = Provider();
+  provider.Initialize();
+  provider.SetRewardedHandler(
+      [this](const std::string& itemType, int amount) { HandleOnRewarded(itemType, amount); });
+  provider.SetClosedHandler([this] { HandleOnClosed(); });
+  provider.SetFailedHandler([this](const std::string& reason) { HandleOnFailed(reason); });
   InvokeRepeating([this] { AdRequestHandler(); }, kFirstRequestDelay, kRequestPeriod, "AdRequestHandler");
 }
 
@@ -55,38 +41,30 @@ void AdmobManager::OnApplicationQuit() {
   RestoreForcedMute();
 }
 
-platform::RewardedVideoProvider* AdmobManager::Provider() const {
-  auto* provider = GetScene().FindService<platform::RewardedVideoProvider>();
-  if (provider == nullptr && !m_warnedNoProvider) {
-    GetScene().GetLog().Warn("No rewarded video provider: rewarded videos are never available");
-    m_warnedNoProvider = true;
-  }
-  return provider;
+platform::RewardedVideoProvider& AdmobManager::Provider() const {
+  return GetScene().Service<platform::RewardedVideoProvider>();
 }
 
-bool AdmobManager::IsIncentivizedAdAvailable() const {
-  const platform::RewardedVideoProvider* provider = Provider();
-  return provider != nullptr && provider->IsRewardedVideoReady();
-}
+bool AdmobManager::IsIncentivizedAdAvailable() const { return Provider().IsRewardedVideoReady(); }
 
 void AdmobManager::PlayIncentivizedAd(IncentivizedType type) {
-  platform::RewardedVideoProvider* provider = Provider();
-  if (provider == nullptr || !provider->IsRewardedVideoReady()) return;
-  if (SoundManager* sound = Sound(); sound != nullptr && !sound->isMute()) {
+  platform::RewardedVideoProvider& provider = Provider();
+  if (!provider.IsRewardedVideoReady()) return;
+  if (SoundManager& sound = *Context().sound; !sound.isMute()) {
     isForcedMute = true;
-    sound->ToggleMute(true);
+    sound.ToggleMute(true);
   }
   isRewardedPlaying = true;
   activeIncentivizedType = type;
-  provider->ShowRewardedVideo();
+  provider.ShowRewardedVideo();
 }
 
 void AdmobManager::AdRequestHandler() { RequestRewarded(); }
 
 void AdmobManager::RequestRewarded() {
-  platform::RewardedVideoProvider* provider = Provider();
-  if (provider == nullptr || isRewardedPlaying || provider->IsRewardedVideoReady()) return;
-  provider->LoadRewardedVideo();
+  platform::RewardedVideoProvider& provider = Provider();
+  if (isRewardedPlaying || provider.IsRewardedVideoReady()) return;
+  provider.LoadRewardedVideo();
 }
 
 void AdmobManager::HandleOnRewarded(const std::string& /*itemType*/, int /*amount*/) {
@@ -119,37 +97,34 @@ void AdmobManager::EndUnpaidVideo() {
 void AdmobManager::RestoreForcedMute() {
   if (!isForcedMute) return;
   isForcedMute = false;
-  if (SoundManager* sound = Sound()) sound->ToggleMute(false);
+  Context().sound->ToggleMute(false);
 }
 
 void AdmobManager::GiveReward() {
   RestoreForcedMute();
-  GameManager* game = GameManager::Current;
+  const GameContext& context = Context();
   const IncentivizedType type = activeIncentivizedType;
   if (type == IncentivizedType::TapDamageMultiplier) {
-    if (EconomyManager* economy = Economy()) economy->BoostTapDamageMultiplier();
+    context.economy->BoostTapDamageMultiplier();
   } else if (type == IncentivizedType::RevenueX2Multiplier) {
-    if (EconomyManager* economy = Economy()) economy->BoostRevenueX2Multiplier();
+    context.economy->BoostRevenueX2Multiplier();
   } else if (type == IncentivizedType::IdleX2Multiplier) {
-    if (EconomyManager* economy = Economy()) economy->TakeIdleMoney(kIdleRewardMultiplier);
+    context.economy->TakeIdleMoney(kIdleRewardMultiplier);
   } else if (type == IncentivizedType::ExtraLife) {
-    if (game != nullptr) game->Revive();
+    context.game->Revive();
   } else if (type == IncentivizedType::EarnCurrency) {
-    if (GemManager* gems = game != nullptr ? game->gemManager : nullptr) {
-      const int count = gems->GemCount();
-      // The count has no bounds, but an int must not wrap.
-      gems->SetGemCount(count > std::numeric_limits<int>::max() - kEarnCurrencyGems
-                            ? std::numeric_limits<int>::max()
-                            : count + kEarnCurrencyGems);
-    }
+    GemManager& gems = *context.gems;
+    const int count = gems.GemCount();
+    // The count has no bounds, but an int must not wrap.
+    gems.SetGemCount(count > std::numeric_limits<int>::max() - kEarnCurrencyGems
+                         ? std::numeric_limits<int>::max()
+                         : count + kEarnCurrencyGems);
   } else if (type == IncentivizedType::UnlockLevel) {
     if (unlockLevel) unlockLevel();
     if (prepareLevels) prepareLevels();
   }
   if (onRewardGranted) onRewardGranted(type);
-  if (SoundManager* sound = Sound()) {
-    sound->PlaySoundWithDelay(kRewardSoundDelay, kRewardSound, kRewardSoundVolume);
-  }
+  context.sound->PlaySoundWithDelay(kRewardSoundDelay, kRewardSound, kRewardSoundVolume);
 }
 
 }  // namespace brikora

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/Component.h"
+#include "core/GameContext.h"
 
 namespace platform {
 class RewardedVideoProvider;
@@ -27,15 +27,16 @@ enum class IncentivizedType : std::int32_t {
 // request with the game's sound muted, and grants the requested reward when the ads SDK reports
 // the video watched. At its first frame it also configures and starts the install-attribution SDK.
 //
-// The SDKs are the scene services platform::RewardedVideoProvider and platform::Attribution;
-// without a provider no video is ever available (logged once). Managers are reached through
-// GameManager::Current and skipped while absent.
+// The SDKs are the scene services platform::RewardedVideoProvider and platform::Attribution, which
+// every game scene has.
 //
 // A video closed before it paid, or one that fails to show, pays nothing: it stops counting as
 // playing, a mute forced for it is undone and loading goes on (at once after a close, at the
 // next 3-s pass after a failure).
-class AdmobManager : public engine::Component {
+class AdmobManager : public GameComponent {
  public:
+  explicit AdmobManager(const GameContext& context) : GameComponent(context) {}
+
   static constexpr double kFirstRequestDelay = 0.5;
   static constexpr double kRequestPeriod = 3.0;
   static constexpr int kEarnCurrencyGems = 100;
@@ -85,13 +86,11 @@ class AdmobManager : public engine::Component {
   void GiveReward();
 
  private:
-  platform::RewardedVideoProvider* Provider() const;
+  platform::RewardedVideoProvider& Provider() const;
   // Undoes a mute this component forced, if it did.
   void RestoreForcedMute();
   // Back to idle after a video that paid nothing.
   void EndUnpaidVideo();
-
-  mutable bool m_warnedNoProvider = false;
 };
 
 }  // namespace brikora

@@ -7,8 +7,7 @@
 namespace brikora {
 
 void AndroidStatsManager::Awake() {
-  platform::GameServices* service = Service();
-  if (service == nullptr) return;
+  platform::GameServices* service = &Service();
   m_subscribed = service;
   m_connectionSubscription = service->ConnectionResultReceived().Subscribe(
       [this](const platform::ConnectionResult& result) { ActionConnectionResultReceived(result); });
@@ -31,9 +30,7 @@ void AndroidStatsManager::Unsubscribe() {
 }
 
 bool AndroidStatsManager::CanSubmit() const {
-  const platform::GameServices* service = Service();
-  return service != nullptr &&
-         service->GetConnectionState() == platform::GameServiceConnectionState::Connected;
+  return Service().GetConnectionState() == platform::GameServiceConnectionState::Connected;
 }
 
 void AndroidStatsManager::ActionConnectionResultReceived(const platform::ConnectionResult& result) {
@@ -41,19 +38,15 @@ void AndroidStatsManager::ActionConnectionResultReceived(const platform::Connect
     GetScene().GetLog().Info("Connection failed with code: " + platform::ToString(result.code));
     return;
   }
-  platform::GameServices* service = Service();
-  if (service == nullptr) return;
-  service->LoadAchievements();
-  service->LoadLeaderboards();
+  Service().LoadAchievements();
+  Service().LoadLeaderboards();
 }
 
 void AndroidStatsManager::OnAchievementsLoaded(const platform::LoadResult& result) {
-  platform::GameServices* service = Service();
-  if (service != nullptr && service == m_subscribed) {
-    service->AchievementsLoaded().Unsubscribe(m_achievementsSubscription);
-  }
+  platform::GameServices& service = Service();
+  if (&service == m_subscribed) service.AchievementsLoaded().Unsubscribe(m_achievementsSubscription);
   if (result.isSuccess) {
-    const int count = service != nullptr ? service->AchievementCount() : 0;
+    const int count = service.AchievementCount();
     GetScene().GetLog().Info("Total Achievements:" + std::to_string(count));
   } else {
     GetScene().GetLog().Info("Achievements Loaded error: " + result.message);

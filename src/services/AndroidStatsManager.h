@@ -20,8 +20,9 @@ namespace brikora {
 // connection, and a dropped score reaches the board through the next start's synchronisation.
 class AndroidStatsManager : public GameServiceBridge {
  public:
-  explicit AndroidStatsManager(const Settings& settings = {})
-      : ENDLESS_LEADERBOARD_ID(settings.endlessLeaderboardId),
+  AndroidStatsManager(const GameContext& context, const Settings& settings)
+      : GameServiceBridge(context),
+        ENDLESS_LEADERBOARD_ID(settings.endlessLeaderboardId),
         LEVELS_LEADERBOARD_ID(settings.levelsLeaderboardId) {}
 
   std::string ENDLESS_LEADERBOARD_ID;

@@ -3,43 +3,27 @@
 #include <limits>
 
 #include "core/DataManager.h"
-#include "core/GameManager.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "platform/GameServices.h"
 #include "services/StatsManager.h"
 
 namespace brikora {
-namespace {
-
-DataManager* Data() { return GameManager::Current != nullptr ? GameManager::Current->dataManager : nullptr; }
-
-}  // namespace
-
 int GameServiceBridge::ReadHighScore() const {
-  DataManager* data = Data();
-  return data != nullptr ? data->GetCheckedInt(StatsManager::kHighScoreKey, 0, 0,
-                                               std::numeric_limits<int>::max(), GetScene().GetLog())
-                         : 0;
+  return Context().data->GetCheckedInt(StatsManager::kHighScoreKey, 0, 0, std::numeric_limits<int>::max(),
+                                       GetScene().GetLog());
 }
 
 void GameServiceBridge::WriteHighScore(int value) {
-  if (DataManager* data = Data()) data->SetInt(StatsManager::kHighScoreKey, value);
+  Context().data->SetInt(StatsManager::kHighScoreKey, value);
 }
 
-platform::GameServices* GameServiceBridge::Service() const {
-  auto* service = GetScene().FindService<platform::GameServices>();
-  if (service == nullptr && !m_warnedNoService) {
-    GetScene().GetLog().Warn("No game service: leaderboards and achievements are off");
-    m_warnedNoService = true;
-  }
-  return service;
+platform::GameServices& GameServiceBridge::Service() const {
+  return GetScene().Service<platform::GameServices>();
 }
 
 bool GameServiceBridge::BoardScore(const std::string& leaderboardID, int& score) const {
-  const platform::GameServices* service = Service();
-  if (service == nullptr) return false;
-  const platform::Leaderboard* board = service->GetLeaderboard(leaderboardID);
+  const platform::Leaderboard* board = Service().GetLeaderboard(leaderboardID);
   if (board == nullptr) return false;
   const auto held = board->GetCurrentPlayerScore(platform::LeaderboardTimeSpan::AllTime,
                                                  platform::LeaderboardCollection::Global);
@@ -77,15 +61,11 @@ void GameServiceBridge::ReportScore(int score, LeaderBoardType type) {
       return;
   }
   if (!CanSubmit()) return;
-  if (platform::GameServices* service = Service()) service->SubmitScore(*board, score);
+  Service().SubmitScore(*board, score);
 }
 
-void GameServiceBridge::ShowLeaderBoards() {
-  if (platform::GameServices* service = Service()) service->ShowLeaderBoardsUI();
-}
+void GameServiceBridge::ShowLeaderBoards() { Service().ShowLeaderBoardsUI(); }
 
-void GameServiceBridge::ShowAchievements() {
-  if (platform::GameServices* service = Service()) service->ShowAchievementsUI();
-}
+void GameServiceBridge::ShowAchievements() { Service().ShowAchievementsUI(); }
 
 }  // namespace brikora

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/scene/Component.h"
+#include "core/GameContext.h"
 #include "services/LeaderBoardType.h"
 
 namespace platform {
@@ -14,10 +14,11 @@ namespace brikora {
 
 // What the phone bridges share: the local high score kept in line with the endless board, and
 // scores sent to the board of their type while the bridge may submit. The service is the scene
-// service platform::GameServices; without one every call is a no-op (logged once), while the
-// local high score still counts.
-class GameServiceBridge : public engine::Component {
+// service platform::GameServices, which every game scene has.
+class GameServiceBridge : public GameComponent {
  public:
+  explicit GameServiceBridge(const GameContext& context) : GameComponent(context) {}
+
   // "-" (or empty) is no board: submissions to it reach nothing.
   static constexpr const char* kNoBoard = "-";
 
@@ -36,18 +37,14 @@ class GameServiceBridge : public engine::Component {
   virtual const std::string& LevelsBoardId() const = 0;
   virtual bool CanSubmit() const = 0;
 
-  // The "highScore" preference (never negative), reached through GameManager::Current; 0 without
-  // a store.
+  // The "highScore" preference (never negative).
   int ReadHighScore() const;
-  static void WriteHighScore(int value);
+  void WriteHighScore(int value);
 
-  platform::GameServices* Service() const;
+  platform::GameServices& Service() const;
   // The player's all-time global score on the board as a 32-bit integer, when the service has
   // the board and the player a score that fits; every other outcome is a log line or nothing.
   bool BoardScore(const std::string& leaderboardID, int& score) const;
-
- private:
-  mutable bool m_warnedNoService = false;
 };
 
 }  // namespace brikora

@@ -7,8 +7,7 @@
 namespace brikora {
 
 void IOSStatsManager::SignIn() {
-  platform::GameServices* service = Service();
-  if (service == nullptr) return;
+  platform::GameServices* service = &Service();
   Unsubscribe();
   m_subscribed = service;
   m_authSubscription = service->ConnectionResultReceived().Subscribe(

@@ -19,8 +19,9 @@ namespace brikora {
 // once the endless board's information has loaded.
 class IOSStatsManager : public GameServiceBridge {
  public:
-  explicit IOSStatsManager(const Settings& settings = {})
-      : ENDLESS_LEADERBOARD_ID(settings.iosEndlessLeaderboardId),
+  IOSStatsManager(const GameContext& context, const Settings& settings)
+      : GameServiceBridge(context),
+        ENDLESS_LEADERBOARD_ID(settings.iosEndlessLeaderboardId),
         LEVELS_LEADERBOARD_ID(settings.iosLevelsLeaderboardId) {}
 
   std::string ENDLESS_LEADERBOARD_ID;

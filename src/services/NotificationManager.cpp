@@ -7,35 +7,23 @@
 #include <fmt/format.h>
 
 #include "core/DataManager.h"
-#include "core/GameManager.h"
 #include "economy/EconomyManager.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "platform/LocalNotifications.h"
 
 namespace brikora {
-namespace {
-
-DataManager* Data() { return GameManager::Current != nullptr ? GameManager::Current->dataManager : nullptr; }
-
-EconomyManager* Economy() {
-  return GameManager::Current != nullptr ? GameManager::Current->economyManager : nullptr;
-}
-
-}  // namespace
-
 bool NotificationManager::IsNotificationPermissionRequested() const {
-  const DataManager* data = Data();
-  return data != nullptr && data->GetBool(kPermissionKey, false);
+  return Context().data->GetBool(kPermissionKey, false);
 }
 
 void NotificationManager::SetIsNotificationPermissionRequested(bool value) {
-  if (DataManager* data = Data()) data->SetBool(kPermissionKey, value);
+  Context().data->SetBool(kPermissionKey, value);
 }
 
 void NotificationManager::Start() {
   if (!IsNotificationPermissionRequested()) {
-    if (auto* service = GetScene().FindService<platform::LocalNotifications>()) service->RequestPermission();
+    GetScene().Service<platform::LocalNotifications>().RequestPermission();
     SetIsNotificationPermissionRequested(true);
   }
   RefreshSchedule();
@@ -43,12 +31,7 @@ void NotificationManager::Start() {
 
 void NotificationManager::RefreshSchedule() {
   CancelSchedules();
-  EconomyManager* economy = Economy();
-  if (economy == nullptr) {
-    GetScene().GetLog().Warn("No economy: no reminder notifications scheduled");
-    return;
-  }
-  const platform::DateTime now = economy->Now();
+  const platform::DateTime now = Context().economy->Now();
   const platform::DateTime midnight(now.Ticks() - now.Ticks() % platform::DateTime::kTicksPerDay,
                                     platform::DateTimeKind::Local);
   const platform::DateTime first = midnight.Add(platform::TimeSpan(
@@ -59,22 +42,13 @@ void NotificationManager::RefreshSchedule() {
 }
 
 void NotificationManager::CancelSchedules() {
-  auto* service = GetScene().FindService<platform::LocalNotifications>();
-  if (service == nullptr) {
-    if (!m_warnedNoService) {
-      GetScene().GetLog().Warn("No local notification service: reminders are not posted");
-    }
-    m_warnedNoService = true;
-    return;
-  }
-  service->CancelAll();
+  GetScene().Service<platform::LocalNotifications>().CancelAll();
 }
 
 void NotificationManager::ScheduleNotification(const platform::DateTime& scheduleTime) {
-  auto* service = GetScene().FindService<platform::LocalNotifications>();
-  EconomyManager* economy = Economy();
-  if (service == nullptr || economy == nullptr) return;
-  const platform::DateTime now = economy->Now();
+  platform::LocalNotifications& service = GetScene().Service<platform::LocalNotifications>();
+  EconomyManager& economy = *Context().economy;
+  const platform::DateTime now = economy.Now();
   const double seconds = std::trunc((scheduleTime - now).TotalSeconds());
   if (seconds < 0.0 || seconds > static_cast<double>(std::numeric_limits<int>::max())) {
     GetScene().GetLog().Warnf("Reminder at {} is {} s away: not scheduled", scheduleTime.ToDebugString(),
@@ -82,15 +56,15 @@ void NotificationManager::ScheduleNotification(const platform::DateTime& schedul
     return;
   }
   const int delay = static_cast<int>(seconds);
-  const std::string amount = economy->GetIdleMoneyStringForFutureNotification(delay);
+  const std::string amount = economy.GetIdleMoneyStringForFutureNotification(delay);
   if (amount == "0") return;
   platform::LocalNotification notification;
-  notification.id = service->NextNotificationId();
+  notification.id = service.NextNotificationId();
   notification.title = kTitle;
   notification.message = fmt::format(kMessageFormat, amount);
   notification.delaySeconds = delay;
   notification.fireTime = scheduleTime;
-  service->Schedule(notification);
+  service.Schedule(notification);
 }
 
 }  // namespace brikora

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/scene/Component.h"
+#include "core/GameContext.h"
 #include "platform/DateTime.h"
 
 namespace brikora {
@@ -12,10 +12,12 @@ namespace brikora {
 // is rebuilt from scratch on the first frame and whenever the HUD reports the game leaving, so it
 // always counts from the latest visit. With no ball owned nothing is scheduled.
 //
-// The device's service is the scene service platform::LocalNotifications; without one nothing is
-// scheduled (logged once). The economy and the store are reached through GameManager::Current.
-class NotificationManager : public engine::Component {
+// The device's service is the scene service platform::LocalNotifications, which every game scene
+// has.
+class NotificationManager : public GameComponent {
  public:
+  explicit NotificationManager(const GameContext& context) : GameComponent(context) {}
+
   static constexpr const char* kTitle = "Brikora";
   static constexpr const char* kMessageFormat = "You have collected {0}. Use it to upgrade your balls!";
   static constexpr const char* kPermissionKey = "IsNotificationPermissionRequested";
@@ -33,9 +35,6 @@ class NotificationManager : public engine::Component {
   void CancelSchedules();
   // One reminder at `scheduleTime` (local), unless its amount would be "0".
   void ScheduleNotification(const platform::DateTime& scheduleTime);
-
- private:
-  mutable bool m_warnedNoService = false;
 };
 
 }  // namespace brikora

@@ -11,14 +11,9 @@
 #include "engine/scene/Scene.h"
 
 namespace brikora {
-namespace {
-
-DataManager* Data() { return GameManager::Current != nullptr ? GameManager::Current->dataManager : nullptr; }
-
-}  // namespace
-
-RateManager::RateManager()
-    : header(fmt::format("Like {0}?", GameManager::GAME_NAME)),
+RateManager::RateManager(const GameContext& context)
+    : GameComponent(context),
+      header(fmt::format("Like {0}?", GameManager::GAME_NAME)),
       text("Please rate to support future updates!") {}
 
 std::string RateManager::RateLink() {
@@ -26,22 +21,14 @@ std::string RateManager::RateLink() {
 }
 
 int RateManager::NextRatePopupTarget() const {
-  DataManager* data = Data();
-  return data != nullptr ? data->GetCheckedInt(kNextTargetKey, nextTryInterval, 0,
-                                               std::numeric_limits<int>::max(), GetScene().GetLog())
-                         : nextTryInterval;
+  return Context().data->GetCheckedInt(kNextTargetKey, nextTryInterval, 0, std::numeric_limits<int>::max(),
+                                       GetScene().GetLog());
 }
 
-void RateManager::SetNextRatePopupTarget(int value) {
-  if (DataManager* data = Data()) {
-    data->SetInt(kNextTargetKey, value);
-  } else {
-    GetScene().GetLog().Warn("No preference store: the next rate prompt target is not kept");
-  }
-}
+void RateManager::SetNextRatePopupTarget(int value) { Context().data->SetInt(kNextTargetKey, value); }
 
 void RateManager::TryOpeningRatePopup() {
-  const int startCount = GameManager::Current != nullptr ? GameManager::Current->GameStartCount() : 0;
+  const int startCount = Context().game->GameStartCount();
   if (startCount < NextRatePopupTarget()) return;
   auto* dialog = GetScene().FindService<platform::RatingDialog>();
   if (dialog == nullptr) {
@@ -81,5 +68,10 @@ void RateManager::onRatePopUpClose(platform::RateDialogResult result) {
 }
 
 void RateManager::RateButtonPressed() { SetNextRatePopupTarget(kNeverAgain); }
+
+void RateManager::OpenRatePage() {
+  if (auto* dialog = GetScene().FindService<platform::RatingDialog>()) dialog->OpenStoreLink(RateLink());
+  RateButtonPressed();
+}
 
 }  // namespace brikora

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/Component.h"
+#include "core/GameContext.h"
 #include "platform/RatingDialog.h"
 
 namespace brikora {
@@ -15,8 +15,8 @@ namespace brikora {
 // of the screens count as rated through RateButtonPressed.
 //
 // The dialog is the scene service platform::RatingDialog; without one no prompt is shown
-// (logged). The store is reached through GameManager::Current.
-class RateManager : public engine::Component {
+// (logged).
+class RateManager : public GameComponent, public RatePrompt {
  public:
   static constexpr int kNeverAgain = 999999;
   static constexpr const char* kNextTargetKey = "NextRatePopupTarget";
@@ -25,7 +25,7 @@ class RateManager : public engine::Component {
   static constexpr const char* kLaterButtonText = "Later";
   static constexpr const char* kDeclineButtonText = "No, thanks";
 
-  RateManager();
+  explicit RateManager(const GameContext& context);
 
   std::string header;
   std::string text;
@@ -38,10 +38,13 @@ class RateManager : public engine::Component {
   void SetNextRatePopupTarget(int value);
 
   // Once per start, after the start has been counted.
-  void TryOpeningRatePopup();
+  void TryOpeningRatePopup() override;
   void onRatePopUpClose(platform::RateDialogResult result);
   // The player opened the store's rating page from a screen: never ask again.
   void RateButtonPressed();
+  // A screen's rate button: the store's rating page through the rating dialog, then
+  // RateButtonPressed().
+  void OpenRatePage();
 
  private:
   // Lets a dialog answered after this component is gone find it gone.

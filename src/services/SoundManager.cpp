@@ -1,26 +1,15 @@
 #include "services/SoundManager.h"
 
 #include "core/DataManager.h"
-#include "core/GameManager.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Scene.h"
 
 namespace brikora {
-namespace {
-
-DataManager* Data() { return GameManager::Current != nullptr ? GameManager::Current->dataManager : nullptr; }
-
-}  // namespace
-
-bool SoundManager::isMute() const { return Data() != nullptr && Data()->GetBool("isMute", false); }
-void SoundManager::SetIsMute(bool value) {
-  if (Data() != nullptr) Data()->SetBool("isMute", value);
-}
-bool SoundManager::isMusic() const { return Data() == nullptr || Data()->GetBool("isMusic", true); }
-void SoundManager::SetIsMusic(bool value) {
-  if (Data() != nullptr) Data()->SetBool("isMusic", value);
-}
+bool SoundManager::isMute() const { return Context().data->GetBool("isMute", false); }
+void SoundManager::SetIsMute(bool value) { Context().data->SetBool("isMute", value); }
+bool SoundManager::isMusic() const { return Context().data->GetBool("isMusic", true); }
+void SoundManager::SetIsMusic(bool value) { Context().data->SetBool("isMusic", value); }
 
 void SoundManager::Start() {
   for (engine::AudioListener* listener : GetScene().FindObjectsOfType<engine::AudioListener>()) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/GameContext.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/scene/Component.h"
 
 namespace engine {
 class AudioSource;
@@ -15,8 +15,10 @@ namespace brikora {
 
 // Plays the game's effects by name and its one music track from a pool of at most 16 sources on
 // the listener's object, and keeps the mute and music settings.
-class SoundManager : public engine::Component {
+class SoundManager : public GameComponent, public SoundPlayer {
  public:
+  explicit SoundManager(const GameContext& context) : GameComponent(context) {}
+
   static constexpr int kMaxSources = 16;
 
   // The clip table, set by the scene: name to clip ("gameMusic" is the music).
@@ -30,7 +32,7 @@ class SoundManager : public engine::Component {
 
   void Start() override;
 
-  void Play_Sound(std::string_view soundName, float vol = 1.0F);
+  void Play_Sound(std::string_view soundName, float vol = 1.0F) override;
   void PlaySoundWithDelay(float seconds, std::string soundName, float vol);
   void PlayMusic(const engine::AudioClipPtr& clip);
   void PlaySoundOneShot(const engine::AudioClipPtr& clip, float vol = 1.0F);

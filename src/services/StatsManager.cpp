@@ -1,53 +1,35 @@
 #include "services/StatsManager.h"
 
+#include <cassert>
 #include <limits>
 
 #include "core/DataManager.h"
-#include "core/GameManager.h"
-#include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "services/AndroidStatsManager.h"
 
 namespace brikora {
-namespace {
 
-DataManager* Data() { return GameManager::Current != nullptr ? GameManager::Current->dataManager : nullptr; }
+// Counts: never negative.
+int StatsManager::HighScore() const {
+  return Context().data->GetCheckedInt(kHighScoreKey, 0, 0, std::numeric_limits<int>::max(),
+                                       GetScene().GetLog());
+}
+void StatsManager::SetHighScore(int value) { Context().data->SetInt(kHighScoreKey, value); }
+int StatsManager::GamesPlayedCount() const {
+  return Context().data->GetCheckedInt(kGamesPlayedCountKey, 0, 0, std::numeric_limits<int>::max(),
+                                       GetScene().GetLog());
+}
+void StatsManager::SetGamesPlayedCount(int value) { Context().data->SetInt(kGamesPlayedCountKey, value); }
 
-// A count: never negative.
-int ReadCount(const char* key, engine::Log& log) {
-  DataManager* data = Data();
-  return data != nullptr ? data->GetCheckedInt(key, 0, 0, std::numeric_limits<int>::max(), log) : 0;
+AndroidStatsManager& StatsManager::Bridge() {
+  assert(androidStatsManager != nullptr && "the scene builder sets the Android bridge");
+  return *androidStatsManager;
 }
 
-void WriteInt(const char* key, int value) {
-  if (DataManager* data = Data()) data->SetInt(key, value);
-}
+void StatsManager::ReportScore(int score, LeaderBoardType type) { Bridge().ReportScore(score, type); }
 
-}  // namespace
+void StatsManager::ShowLeaderBoards() { Bridge().ShowLeaderBoards(); }
 
-int StatsManager::HighScore() const { return ReadCount(kHighScoreKey, GetScene().GetLog()); }
-void StatsManager::SetHighScore(int value) { WriteInt(kHighScoreKey, value); }
-int StatsManager::GamesPlayedCount() const { return ReadCount(kGamesPlayedCountKey, GetScene().GetLog()); }
-void StatsManager::SetGamesPlayedCount(int value) { WriteInt(kGamesPlayedCountKey, value); }
-
-AndroidStatsManager* StatsManager::Bridge() {
-  if (androidStatsManager == nullptr && !m_warnedNoBridge) {
-    GetScene().GetLog().Warn("No game-service bridge: scores and leaderboards are off");
-    m_warnedNoBridge = true;
-  }
-  return androidStatsManager;
-}
-
-void StatsManager::ReportScore(int score, LeaderBoardType type) {
-  if (AndroidStatsManager* bridge = Bridge()) bridge->ReportScore(score, type);
-}
-
-void StatsManager::ShowLeaderBoards() {
-  if (AndroidStatsManager* bridge = Bridge()) bridge->ShowLeaderBoards();
-}
-
-void StatsManager::ShowAchievements() {
-  if (AndroidStatsManager* bridge = Bridge()) bridge->ShowAchievements();
-}
+void StatsManager::ShowAchievements() { Bridge().ShowAchievements(); }
 
 }  // namespace brikora

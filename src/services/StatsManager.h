@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/Component.h"
+#include "core/GameContext.h"
 #include "services/LeaderBoardType.h"
 
 namespace brikora {
@@ -11,9 +11,11 @@ class IOSStatsManager;
 // The player's lasting statistics (high score, games played) in the preference store, and the
 // game's one door to the phone's game service. Every call goes to the Android bridge; the iOS
 // bridge is wired alongside but takes none (an iOS build routes to it instead). Both references
-// are set by the scene builder; without the Android bridge the calls are skipped (logged once).
-class StatsManager : public engine::Component {
+// are set by the scene builder before the scene wakes.
+class StatsManager : public GameComponent {
  public:
+  explicit StatsManager(const GameContext& context) : GameComponent(context) {}
+
   static constexpr const char* kHighScoreKey = "highScore";
   static constexpr const char* kGamesPlayedCountKey = "gamesPlayedCount";
 
@@ -32,9 +34,7 @@ class StatsManager : public engine::Component {
   void ShowAchievements();
 
  private:
-  AndroidStatsManager* Bridge();
-
-  bool m_warnedNoBridge = false;
+  AndroidStatsManager& Bridge();
 };
 
 }  // namespace brikora

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
+#include "engine/render/Material.h"
 
 namespace brikora {
 
@@ -32,8 +33,7 @@ void ColorChanger::BlendTowards(float seconds) {
 }
 
 void ColorChanger::UpdateColorByScore(float seconds) {
-  const int score = GameManager::Current != nullptr ? GameManager::Current->Score() : 0;
-  currentColorID = score % 10;
+  currentColorID = Context().game->Score() % 10;
   BlendTowards(seconds);
 }
 
@@ -48,6 +48,10 @@ void ColorChanger::Update() {
     blendValue = std::clamp(blendValue + stepSize, 0.0F, 1.0F);
     currentColorT = glm::mix(colorTFrom, colorTTo, blendValue);
     currentColorB = glm::mix(colorBFrom, colorBTo, blendValue);
+  }
+  if (engine::Material* background = Context().game->bgMaterial) {
+    background->SetColor("_TopColor", currentColorT);
+    background->SetColor("_BottomColor", currentColorB);
   }
 }
 

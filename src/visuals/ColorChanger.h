@@ -4,14 +4,16 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/scene/Component.h"
+#include "core/GameContext.h"
 
 namespace brikora {
 
 // Top and bottom background colours from a palette of 10 pairs chosen by the level number,
-// eased towards every frame.
-class ColorChanger : public engine::Component {
+// eased towards every frame, and pushed into the controller's backdrop material.
+class ColorChanger : public GameComponent {
  public:
+  explicit ColorChanger(const GameContext& context) : GameComponent(context) {}
+
   // Palette entry k (1 to 10) is (paletteTop[k-1], paletteBottom[k-1]); set by the scene.
   std::array<glm::vec4, 10> paletteTop{};
   std::array<glm::vec4, 10> paletteBottom{};

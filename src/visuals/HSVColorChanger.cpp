@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "core/GameManager.h"
+#include "engine/render/Material.h"
+
 namespace brikora {
 
 glm::vec4 HSVColorChanger::HsvToRgb(float h, float s, float v, float alpha) {
@@ -40,6 +43,7 @@ void HSVColorChanger::Update() {
   currentColor = HsvToRgb(hueValue, SATURATION, 1.0F, 0.5F);
   currentColorSaturated = HsvToRgb(hueValue, SATURATED_SATURATION, 1.0F, 0.5F);
   currentColorEmission = HsvToRgb(hueValue, SATURATED_SATURATION, 0.125F, 1.0F);
+  if (engine::Material* lava = Context().game->lavaMaterial) lava->SetColor(currentColor);
 }
 
 }  // namespace brikora

@@ -2,14 +2,17 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/scene/Component.h"
+#include "core/GameContext.h"
 
 namespace brikora {
 
 // A slow endless walk through every hue, offered in three variants: pale, saturated and a dark
-// emission colour. A cycle takes 1350 frames whatever the frame rate.
-class HSVColorChanger : public engine::Component {
+// emission colour. A cycle takes 1350 frames whatever the frame rate. The pale one is pushed
+// into the controller's lava material every frame.
+class HSVColorChanger : public GameComponent {
  public:
+  explicit HSVColorChanger(const GameContext& context) : GameComponent(context) {}
+
   static constexpr float SATURATION = 0.3F;
   static constexpr float SATURATED_SATURATION = 0.8F;
   static constexpr float CYCLETIME = 45.0F;

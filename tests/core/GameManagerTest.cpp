@@ -31,8 +31,7 @@ TEST_F(GameManagerTest, EachCreationCountsOneStart) {
   // A second controller in the same scene counts too, but does not take over.
   engine::GameObject& second = scene->CreateObject("second");
   second.SetActive(false);
-  auto& other = second.AddComponent<GameManager>();
-  other.dataManager = data;
+  second.AddComponent<GameManager>(*context);
   second.SetActive(true);
   EXPECT_EQ(game->GameStartCount(), 2);
   EXPECT_EQ(GameManager::Current, game);
@@ -64,22 +63,20 @@ TEST_F(GameManagerTest, PlayTimeCountsPhysicsStepsWhilePlaying) {
 }
 
 TEST_F(GameManagerTest, PushesTheCyclingColoursIntoTheMaterialsEveryFrame) {
-  auto& colors = root->AddComponent<brikora::ColorChanger>();
+  auto& colors = root->AddComponent<brikora::ColorChanger>(*context);
   for (int k = 0; k < 10; ++k) {
     colors.paletteTop[k] = glm::vec4(0.1F * static_cast<float>(k), 0.2F, 0.3F, 1.0F);
     colors.paletteBottom[k] = glm::vec4(0.3F, 0.1F * static_cast<float>(k), 0.2F, 1.0F);
   }
-  auto& hsv = root->AddComponent<brikora::HSVColorChanger>();
+  auto& hsv = root->AddComponent<brikora::HSVColorChanger>(*context);
   engine::Material background;
   engine::Material lava;
-  game->colorChanger = &colors;
-  game->hsvColorChanger = &hsv;
   game->bgMaterial = &background;
   game->lavaMaterial = &lava;
   Wake();
   game->SetScore(3);
   Frames(30);
-  // The controller may run before or after the changers in a frame: one frame's lag at most.
+  // The changers push their colours in their own frame step: one frame's lag at most.
   Frames(1);
   const glm::vec4 top = colors.currentColorT;
   const glm::vec4 hue = hsv.currentColor;

@@ -8,19 +8,21 @@
 #include <gtest/gtest.h>
 
 #include "core/DataManager.h"
+#include "core/GameContext.h"
 #include "core/GameManager.h"
 #include "economy/EconomyManager.h"
 #include "economy/GemManager.h"
 #include "engine/app/AppControl.h"
 #include "engine/prefs/MemoryPrefStore.h"
 #include "engine/prefs/PrefStore.h"
+#include "support/FakeGameLinks.h"
 #include "support/SceneFixture.h"
 
 namespace testing_support {
 
 // The economy in a headless scene of its own: a GameManager (so that GameManager::Current is
 // set), a DataManager over an in-memory store, the EconomyManager and the GemManager, with the
-// hooks to the balls, the HUD and the sound recorded instead of connected.
+// hooks to the balls and the HUD and the sound recorded instead of connected.
 class EconomyFixture : public SceneFixture {
  protected:
   EconomyFixture() { BuildManagers(std::make_unique<engine::MemoryPrefStore>()); }
@@ -55,32 +57,48 @@ class EconomyFixture : public SceneFixture {
   brikora::DataManager* data = nullptr;
   brikora::EconomyManager* economy = nullptr;
   brikora::GemManager* gems = nullptr;
+  brikora::GameContext* context = nullptr;
 
  private:
+  // Records the economy's sounds among the hook calls.
+  class RecordingSound final : public brikora::SoundPlayer {
+   public:
+    explicit RecordingSound(std::vector<std::string>& calls) : m_calls(calls) {}
+    void Play_Sound(std::string_view soundName, float vol) override {
+      m_calls.push_back("sound " + std::string(soundName) + " " +
+                        testing_support::FakeGameLinks::Volume(vol));
+    }
+
+   private:
+    std::vector<std::string>& m_calls;
+  };
+
   void BuildManagers(std::unique_ptr<engine::PrefStore> newStore) {
     store = &scene->AddService<engine::PrefStore>(std::move(newStore));
+    context = &scene->AddService(std::make_unique<brikora::GameContext>());
+    context->store.Set(*store);
+    context->clock.Set(*clock);
+    context->random.Set(*random);
+    context->soundPlayer.Set(m_sound);
     auto& root = scene->CreateObject("GameManager");
-    game = &root.AddComponent<brikora::GameManager>();
+    root.SetActive(false);
     data = &root.AddComponent<brikora::DataManager>(*store);
-    economy = &scene->CreateObject("EconomyManager").AddComponent<brikora::EconomyManager>();
-    gems = &scene->CreateObject("GemManager").AddComponent<brikora::GemManager>();
-    game->dataManager = data;
-    game->economyManager = economy;
-    game->gemManager = gems;
+    game = &root.AddComponent<brikora::GameManager>(*context);
+    economy = &scene->CreateObject("EconomyManager").AddComponent<brikora::EconomyManager>(*context);
+    gems = &scene->CreateObject("GemManager").AddComponent<brikora::GemManager>(*context);
+    context->data.Set(*data);
+    context->game.Set(*game);
+    context->economy.Set(*economy);
+    context->gems.Set(*gems);
+    m_links.FillMissing(*context);
+    root.SetActive(true);
     economy->onBallBought = [this](int id) { calls.push_back("bought " + std::to_string(id)); };
     economy->onBallUpgraded = [this](int id) { calls.push_back("upgraded " + std::to_string(id)); };
     economy->onBallsPanelChanged = [this] { calls.emplace_back("panel"); };
-    economy->onPlaySound = [this](std::string_view name, float volume) {
-      calls.push_back("sound " + std::string(name) + " " + Volume(volume));
-    };
-    gems->onPlaySound = economy->onPlaySound;
   }
 
-  static std::string Volume(float volume) {
-    std::string text = std::to_string(volume);
-    while (text.size() > 1 && text.back() == '0') text.pop_back();
-    return text;
-  }
+  RecordingSound m_sound{calls};
+  testing_support::FakeGameLinks m_links;
 };
 
 }  // namespace testing_support

@@ -26,15 +26,6 @@ TEST_F(GemManagerTest, CountLivesInTheStoreWithoutACopy) {
   EXPECT_EQ(gems->GemCount(), 0) << "a skin costing exactly the count";
 }
 
-TEST_F(GemManagerTest, WithoutAStoreTheCountIsZero) {
-  game->dataManager = nullptr;
-  gems->Gem_Collected();
-  gems->SetGemCount(5);
-  EXPECT_EQ(gems->GemCount(), 0);
-  EXPECT_FALSE(data->HasKey("GemCount"));
-  EXPECT_EQ(log.TakeCaptured().size(), 1U) << "said once";
-}
-
 TEST_F(GemManagerTest, CountDoesNotWrap) {
   data->SetInt("GemCount", 2147483640);
   gems->Gem_Collected();

@@ -11,6 +11,7 @@
 
 #include "content/FieldPrefabs.h"
 #include "core/DataManager.h"
+#include "core/GameContext.h"
 #include "core/GameManager.h"
 #include "core/Helpers.h"
 #include "economy/EconomyManager.h"
@@ -33,7 +34,11 @@
 #include "field/TargetBallLevel.h"
 #include "field/Wall.h"
 #include "field/WallManager.h"
+#include "platform/GameServices.h"
+#include "services/AndroidStatsManager.h"
 #include "services/SoundManager.h"
+#include "services/StatsManager.h"
+#include "support/FakeGameLinks.h"
 #include "support/SceneFixture.h"
 #include "visuals/HSVColorChanger.h"
 
@@ -78,8 +83,9 @@ class RecordingPrefStore final : public engine::PrefStore {
 // The main mode's field in a headless scene: physics, input and null audio (no renderer: the
 // renderer components need none, and building its sphere textures would cost every test more
 // than the test itself), a camera, the "Blocks" and "HitBalls" containers, the field's walls, and on the
-// controller's object the preference store, sound, economy, colour cycling, WallManager, HitBallManager and
-// Tapper, all wired to GameManager::Current. The controller itself stays disabled so that
+// controller's object the preference store, sound, economy, colour cycling, statistics (over a fake game
+// service), WallManager, HitBallManager and Tapper, all in the scene's GameContext. The controller itself
+// stays disabled so that
 // StartField() alone decides how the field starts, as the controller's first frame does.
 //
 // A derived test adds what it needs, then calls Wake() (or StartFirstFrame() for the usual
@@ -215,6 +221,9 @@ class FieldFixture : public testing_support::SceneFixture {
   brikora::HitBallManager* hitballs = nullptr;
   brikora::Tapper* tapper = nullptr;
   brikora::GameManager* game = nullptr;
+  brikora::StatsManager* stats = nullptr;
+  platform::FakeGameServices* gameServices = nullptr;  // connected: every score reaches it
+  brikora::GameContext* context = nullptr;
 
  private:
   static engine::AudioClipPtr ShortClip(const char* name) {
@@ -223,6 +232,14 @@ class FieldFixture : public testing_support::SceneFixture {
 
   void Build() {
     store = &scene->AddService<engine::PrefStore>(std::make_unique<RecordingPrefStore>(shared));
+    context = &scene->AddService(std::make_unique<brikora::GameContext>());
+    context->store.Set(*store);
+    context->clock.Set(*clock);
+    context->random.Set(*random);
+    auto services = std::make_unique<platform::FakeGameServices>();
+    services->SetConnectAnswer(true);
+    gameServices = services.get();
+    scene->AddService<platform::GameServices>(std::move(services));
     physics = &scene->AddService(std::make_unique<engine::PhysicsWorld>(log, glm::vec2(0.0F)));
     input = &scene->AddService(std::make_unique<engine::Input>());
     audio = &engine::Audio::AddNull(*scene);
@@ -232,6 +249,7 @@ class FieldFixture : public testing_support::SceneFixture {
     cameraObject.GetTransform().SetPosition({0.0F, 0.0F, -10.0F});
     camera = &cameraObject.AddComponent<engine::Camera>();
     camera->SetOrthographicSize(18.0F);
+    context->mainCamera.Set(*camera);
 
     blocks = &scene->CreateObject("Blocks");
     balls = &scene->CreateObject("HitBalls");
@@ -241,28 +259,34 @@ class FieldFixture : public testing_support::SceneFixture {
     root->SetActive(false);
     data = &root->AddComponent<brikora::DataManager>(*store);
     data->SetBool("isMusic", false);
-    sound = &root->AddComponent<brikora::SoundManager>();
+    sound = &root->AddComponent<brikora::SoundManager>(*context);
     for (const char* name : {"teleport", "bubblePop", "jump"}) sound->clips[name] = ShortClip(name);
-    economy = &root->AddComponent<brikora::EconomyManager>();
-    hsv = &root->AddComponent<brikora::HSVColorChanger>();
-    walls = &root->AddComponent<brikora::WallManager>();
-    walls->wallPrefab = brikora::MakeBrickPrefab();
-    hitballs = &root->AddComponent<brikora::HitBallManager>();
+    economy = &root->AddComponent<brikora::EconomyManager>(*context);
+    stats = &root->AddComponent<brikora::StatsManager>(*context);
+    stats->androidStatsManager =
+        &root->AddComponent<brikora::AndroidStatsManager>(*context, brikora::Settings{});
+    hsv = &root->AddComponent<brikora::HSVColorChanger>(*context);
+    walls = &root->AddComponent<brikora::WallManager>(*context);
+    walls->wallPrefab = brikora::MakeBrickPrefab(*context);
+    hitballs = &root->AddComponent<brikora::HitBallManager>(*context);
     hitballs->hitBallPrefab = brikora::MakeHitBallPrefab();
-    tapper = &root->AddComponent<brikora::Tapper>();
-    game = &root->AddComponent<brikora::GameManager>();
+    tapper = &root->AddComponent<brikora::Tapper>(*context);
+    game = &root->AddComponent<brikora::GameManager>(*context);
     game->SetEnabled(false);
-    game->dataManager = data;
-    game->soundManager = sound;
-    game->economyManager = economy;
-    game->hsvColorChanger = hsv;
-    game->wallManager = walls;
-    game->hitballManager = hitballs;
-    game->mainCamera = camera;
+    context->data.Set(*data);
+    context->sound.Set(*sound);
+    context->economy.Set(*economy);
+    context->stats.Set(*stats);
+    context->hsv.Set(*hsv);
+    context->walls.Set(*walls);
+    context->hitBalls.Set(*hitballs);
+    context->game.Set(*game);
+    m_links.FillMissing(*context);
     economy->onBallBought = [this](int id) { hitballs->SpawnBall(id); };
     economy->onBallUpgraded = [this](int id) { hitballs->UpgradeBall(id); };
-    economy->onPlaySound = [this](std::string_view name, float volume) { sound->Play_Sound(name, volume); };
   }
+
+  testing_support::FakeGameLinks m_links;
 };
 
 }  // namespace field_test

@@ -103,8 +103,6 @@ TEST_F(WallManagerTest, LivingBricksNeverStandWithinTheFreeSpotBoxOfAnother) {
 }
 
 TEST_F(WallManagerTest, TheLastBrickBrokenStartsTheNextLevelWithinACheckAndSavesTwice) {
-  std::vector<int> reported;
-  walls->onScoreReported = [&reported](int level) { reported.push_back(level); };
   StartFirstFrame();
   Advance(1.0);
   const std::size_t writesBefore = StoredLevelWrites().size();
@@ -114,7 +112,9 @@ TEST_F(WallManagerTest, TheLastBrickBrokenStartsTheNextLevelWithinACheckAndSaves
   Advance(0.34);
 
   EXPECT_EQ(game->Score(), 2);
-  EXPECT_EQ(reported, std::vector<int>{2});
+  EXPECT_EQ(gameServices->Submissions(),
+            (std::vector<platform::FakeGameServices::Submission>{{"brikora_endless", 2}}))
+      << "the level reached goes to the endless board";
   const BigInteger next = EconomyManager::GetTargetLife(BigInteger(7));
   EXPECT_EQ(next, BigInteger(11));
   const auto bricks = Bricks();

@@ -35,7 +35,7 @@ TEST_F(CanvasManagerTest, ScreensSetTheAnimationSpeedAndTurnAutomaticAnimationOf
   ui->SetAnimationSpeed(1.0F);
   engine::GameObject& object = scene->CreateObject("Disabled");
   object.SetActive(false);
-  object.AddComponent<CountingCanvas>().SetEnabled(false);
+  object.AddComponent<CountingCanvas>(*context).SetEnabled(false);
   object.SetActive(true);
   EXPECT_FLOAT_EQ(ui->AnimationSpeed(), 1.0F) << "a disabled screen leaves the settings alone";
 }
@@ -248,7 +248,8 @@ TEST_F(BaseCanvasTest, DelayedOpenAndHideRunInGameTimeAndEndWithTheScreen) {
 TEST_F(BaseCanvasTest, WithoutAUiServiceScreensStillShowAndHide) {
   engine::Log bareLog(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = true});
   engine::Scene bare(bareLog);
-  auto& lonely = bare.CreateObject("Lonely").AddComponent<CountingCanvas>();
+  const brikora::GameContext bareContext;
+  auto& lonely = bare.CreateObject("Lonely").AddComponent<CountingCanvas>(bareContext);
   lonely.Show();
   EXPECT_TRUE(lonely.IsShowing());
   lonely.Hide();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/DataManager.h"
+#include "core/GameContext.h"
 #include "economy/GemManager.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -34,7 +36,10 @@ struct Brick {
 };
 
 // A screen of no content, standing in for one another part builds.
-class StandInScreen : public BaseCanvas {};
+class StandInScreen : public BaseCanvas {
+ public:
+  using BaseCanvas::BaseCanvas;
+};
 
 class HomeCanvasTest : public testing_support::GameSceneFixture {
  protected:
@@ -119,7 +124,8 @@ TEST_F(HomeCanvasTest, PlayKeepsTheStandingFieldAndATapThroughTheMenuHitsNoBrick
 
 TEST_F(HomeCanvasTest, AButtonAppearsWithItsScreenAndTheGiftShineGoesAtAnyPress) {
   engine::GameObject& standIn = scene->CreateObject("GiftCanvas");
-  game->canvasManager->GiftCanvas = &standIn.AddComponent<StandInScreen>();
+  game->canvasManager->GiftCanvas =
+      &standIn.AddComponent<StandInScreen>(scene->Service<brikora::GameContext>());
   home->isGiftReady = [] { return true; };
   Press("HomeCanvas/PlayButton");
   Advance(1.5);
@@ -154,9 +160,10 @@ TEST_F(HomeCanvasTest, TheEarnButtonIsGreyWithoutAVideoAndPaysGemsWithOne) {
 
 TEST_F(HomeCanvasTest, TheMoreGamesButtonWaitsTwoSecondsForAReadyList) {
   engine::GameObject& standIn = scene->CreateObject("MoreGamesCanvas");
-  game->canvasManager->MoreGamesCanvas = &standIn.AddComponent<StandInScreen>();
-  bool ready = false;
-  home->isMoreGamesDataReady = [&ready] { return ready; };
+  game->canvasManager->MoreGamesCanvas =
+      &standIn.AddComponent<StandInScreen>(scene->Service<brikora::GameContext>());
+  bool& ready = game->dataManager->IsMoreGamesDataReady;
+  ready = false;
   engine::GameObject* holder = FindPath(*scene, "HomeCanvas/Buttons/MoreGames");
   Advance(2.0);
   EXPECT_FALSE(holder->ActiveSelf()) << "the list is not there yet";

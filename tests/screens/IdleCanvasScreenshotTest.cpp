@@ -8,6 +8,7 @@
 
 #include "content/ScreenSprites.h"
 #include "core/DataManager.h"
+#include "core/GameContext.h"
 #include "core/GameManager.h"
 #include "economy/EconomyManager.h"
 #include "engine/app/LeakCheck.h"
@@ -26,6 +27,8 @@
 #include "engine/ui/UiSystem.h"
 #include "platform/Clock.h"
 #include "screens/IdleCanvas.h"
+#include "services/SoundManager.h"
+#include "support/FakeGameLinks.h"
 #include "support/PngImage.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -54,6 +57,7 @@ TEST(IdleCanvasScreenshotTest, TheWindowAmountAndButtonsReachThePng) {
 
   bool saved = false;
   {
+    testing_support::FakeGameLinks links;
     engine::Scene scene(log);
     engine::Window::Options options;
     options.title = "Brikora idle screen test";
@@ -80,17 +84,24 @@ TEST(IdleCanvasScreenshotTest, TheWindowAmountAndButtonsReachThePng) {
     sky->SetColor(engine::GradientBackground::kBottomColor, glm::vec4(0.55F, 0.20F, 0.50F, 1.0F));
     scene.CreateObject("Background").AddComponent<engine::GradientBackground>(sky);
 
+    auto& context = scene.AddService(std::make_unique<brikora::GameContext>());
+    context.store.Set(store);
+    context.clock.Set(scene.Service<platform::Clock>());
     engine::GameObject& root = scene.CreateObject("GameManager");
     root.SetActive(false);
     auto& data = root.AddComponent<brikora::DataManager>(store);
-    auto& economy = root.AddComponent<brikora::EconomyManager>();
-    auto& game = root.AddComponent<brikora::GameManager>();
-    game.dataManager = &data;
-    game.economyManager = &economy;
+    auto& sound = root.AddComponent<brikora::SoundManager>(context);
+    auto& economy = root.AddComponent<brikora::EconomyManager>(context);
+    auto& game = root.AddComponent<brikora::GameManager>(context);
+    context.data.Set(data);
+    context.sound.Set(sound);
+    context.economy.Set(economy);
+    context.game.Set(game);
+    links.FillMissing(context);
     root.SetActive(true);
 
     brikora::RegisterScreenSprites(scene);
-    brikora::IdleCanvas& idle = brikora::LoadIdleCanvas(scene);
+    brikora::IdleCanvas& idle = brikora::LoadIdleCanvas(scene, context);
     idle.isIncentivizedAdAvailable = [] { return true; };
     {
       // The first frame drawn loads the X and GL libraries, which keep a few blocks for good.

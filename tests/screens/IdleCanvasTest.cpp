@@ -36,22 +36,22 @@ class IdleCanvasTest : public screens_testing::ScreenFixture {
   void SetUp() override { Build(false); }
 
   void Build(bool withAds) {
-    sound = &root->AddComponent<brikora::SoundManager>();
+    sound = &root->AddComponent<brikora::SoundManager>(*context);
     for (const char* name : {"moneyIncrease", "butonClick", "itemCollected", "buy"})
       sound->clips[name] = Clip(name);
-    economy = &root->AddComponent<brikora::EconomyManager>();
-    game->soundManager = sound;
-    game->economyManager = economy;
+    economy = &root->AddComponent<brikora::EconomyManager>(*context);
+    context->sound.Set(*sound);
+    context->economy.Set(*economy);
     if (withAds) {
       scene->AddService<platform::Attribution>(std::make_unique<platform::DesktopAttribution>(log));
       auto fake = std::make_unique<platform::FakeRewardedVideoProvider>();
       ads = fake.get();
       scene->AddService<platform::RewardedVideoProvider>(std::move(fake));
-      game->admobManager = &root->AddComponent<brikora::AdmobManager>();
+      context->admob.Set(root->AddComponent<brikora::AdmobManager>(*context));
     }
     Wake();
     brikora::RegisterScreenSprites(*scene);
-    idle = &brikora::LoadIdleCanvas(*scene);
+    idle = &brikora::LoadIdleCanvas(*scene, *context);
     if (!withAds) {
       idle->isIncentivizedAdAvailable = [this] { return adReady; };
       idle->playIdleX2Ad = [this] { ++adsPlayed; };

@@ -25,6 +25,7 @@ namespace screens_testing {
 // A screen that counts the calls of its virtual operations.
 class CountingCanvas : public brikora::BaseCanvas {
  public:
+  using BaseCanvas::BaseCanvas;
   void Show() override {
     ++shows;
     BaseCanvas::Show();
@@ -64,7 +65,7 @@ class ScreenFixture : public testing_support::GameFixture {
                                "<Animation><In scale=\"0.5\"/><Out slide=\"bottom\"/></Animation></Object>"
                                "</Object>";
     engine::GameObject& root = engine::ui::LoadLayoutText(*scene, layout, name);
-    T& screen = root.AddComponent<T>();
+    T& screen = root.AddComponent<T>(*context);
     root.SetActive(showing);
     return screen;
   }

@@ -40,15 +40,15 @@ class AdmobFixture : public testing_support::GameFixture {
     audio = &engine::Audio::AddNull(*scene);
     scene->AddService<platform::Attribution>(std::make_unique<platform::DesktopAttribution>(log));
     if (provider) scene->AddService<platform::RewardedVideoProvider>(std::move(provider));
-    sound = &root->AddComponent<brikora::SoundManager>();
+    sound = &root->AddComponent<brikora::SoundManager>(*context);
     for (const char* name : {"butonClick", "buy"}) sound->clips[name] = Clip(name);
-    economy = &root->AddComponent<brikora::EconomyManager>();
-    gems = &root->AddComponent<brikora::GemManager>();
-    admob = &root->AddComponent<AdmobManager>();
-    game->soundManager = sound;
-    game->economyManager = economy;
-    game->gemManager = gems;
-    game->admobManager = admob;
+    economy = &root->AddComponent<brikora::EconomyManager>(*context);
+    gems = &root->AddComponent<brikora::GemManager>(*context);
+    admob = &root->AddComponent<AdmobManager>(*context);
+    context->sound.Set(*sound);
+    context->economy.Set(*economy);
+    context->gems.Set(*gems);
+    context->admob.Set(*admob);
     admob->unlockLevel = [this] { hooks.emplace_back("unlockLevel"); };
     admob->prepareLevels = [this] { hooks.emplace_back("prepareLevels"); };
     admob->onRewardGranted = [this](IncentivizedType type) {
@@ -301,40 +301,6 @@ TEST_F(AdmobManagerTest, GemsStopAtTheLargestCount) {
   StartVideo(IncentivizedType::EarnCurrency);
   ads->CompleteShow();
   EXPECT_EQ(gems->GemCount(), std::numeric_limits<int>::max());
-}
-
-TEST_F(AdmobManagerTest, ManagersMissingFromTheSceneAreSkipped) {
-  game->economyManager = nullptr;
-  game->gemManager = nullptr;
-  game->soundManager = nullptr;
-  admob->unlockLevel = nullptr;
-  admob->prepareLevels = nullptr;
-  for (const IncentivizedType type :
-       {IncentivizedType::TapDamageMultiplier, IncentivizedType::RevenueX2Multiplier,
-        IncentivizedType::IdleX2Multiplier, IncentivizedType::EarnCurrency, IncentivizedType::UnlockLevel}) {
-    StartVideo(type);
-    EXPECT_FALSE(admob->isForcedMute);
-    ads->CompleteShow();
-  }
-  EXPECT_FALSE(admob->isRewardedPlaying);
-  EXPECT_EQ(gems->GemCount(), 0);
-}
-
-class AdmobWithoutProviderTest : public AdmobFixture {
- protected:
-  AdmobWithoutProviderTest() { Build(nullptr); }
-};
-
-TEST_F(AdmobWithoutProviderTest, NoVideoIsEverAvailable) {
-  Advance(4.0);
-  EXPECT_FALSE(admob->IsIncentivizedAdAvailable());
-  admob->PlayIncentivizedAd(IncentivizedType::EarnCurrency);
-  EXPECT_FALSE(admob->isRewardedPlaying);
-  EXPECT_FALSE(sound->isMute());
-  int warnings = 0;
-  for (const auto& line : log.Captured())
-    warnings += line.find("No rewarded video provider") != std::string::npos;
-  EXPECT_EQ(warnings, 1);
 }
 
 // The desktop provider end to end: its clip runs on real time, pays at its end, and pays

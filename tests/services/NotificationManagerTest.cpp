@@ -36,14 +36,15 @@ class NotificationFixture : public testing_support::GameFixture {
     auto still = std::make_unique<platform::FakeClock>(Local(2026, 6, 15, 12, 0, 0), false);
     clock = still.get();
     scene->AddService<platform::Clock>(std::move(still));
-    economy = &root->AddComponent<brikora::EconomyManager>();
-    game->economyManager = economy;
+    context->clock.Set(*clock);
+    economy = &root->AddComponent<brikora::EconomyManager>(*context);
+    context->economy.Set(*economy);
   }
 
   void Build(std::unique_ptr<platform::LocalNotifications> service) {
     if (service) scene->AddService<platform::LocalNotifications>(std::move(service));
-    notifications = &root->AddComponent<NotificationManager>();
-    game->notificationManager = notifications;
+    notifications = &root->AddComponent<NotificationManager>(*context);
+    context->notifications.Set(*notifications);
   }
   // Total ball damage `damage` (idle rate twice that per second), as one ball of type 1.
   void OwnBalls(int damage) { economy->EcoPack().damages[1] = BigInteger(damage); }
@@ -200,20 +201,6 @@ TEST_F(NotificationServiceTest, TheDesktopLogsOneLinePerReminder) {
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
     return l.find("2026-06-16 19:00:00") != std::string::npos && l.find("1.11m") != std::string::npos;
   }));
-}
-
-TEST_F(NotificationServiceTest, WithoutAServiceNothingBreaks) {
-  Build(nullptr);
-  OwnBalls(5);
-  Run();
-  notifications->RefreshSchedule();
-  EXPECT_TRUE(notifications->IsNotificationPermissionRequested());
-  const auto& lines = log.Captured();
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) {
-                            return l.find("No local notification service") != std::string::npos;
-                          }),
-            1);
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ class RateManagerTest : public testing_support::GameFixture {
     dialog = &static_cast<platform::FakeRatingDialog&>(
         scene->AddService<platform::RatingDialog>(std::make_unique<platform::FakeRatingDialog>()));
     rateObject = &scene->CreateObject("RateManager");
-    rate = &rateObject->AddComponent<RateManager>();
-    game->rateManager = rate;
+    rate = &rateObject->AddComponent<RateManager>(*context);
+    context->rate.Set(*rate);
     Wake();
   }
 
@@ -135,7 +135,6 @@ TEST_F(RateManagerTest, AnAnswerAfterTheComponentIsGoneIsIgnored) {
   game->SetGameStartCount(3);
   rate->TryOpeningRatePopup();
   ASSERT_TRUE(dialog->IsOpen());
-  game->rateManager = nullptr;
   scene->Destroy(*rateObject);
   Frames(1);
   EXPECT_TRUE(dialog->Answer(RateDialogResult::RATED));
@@ -145,7 +144,7 @@ TEST_F(RateManagerTest, AnAnswerAfterTheComponentIsGoneIsIgnored) {
 class RateManagerWithoutDialogTest : public testing_support::GameFixture {};
 
 TEST_F(RateManagerWithoutDialogTest, NoDialogServiceSkipsThePrompt) {
-  auto& rate = root->AddComponent<RateManager>();
+  auto& rate = root->AddComponent<RateManager>(*context);
   Wake();
   game->SetGameStartCount(5);
   rate.TryOpeningRatePopup();

@@ -19,8 +19,8 @@ class SoundManagerTest : public testing_support::GameFixture {
   void SetUpSound(bool music) {
     backend = &engine::Audio::AddNull(*scene);
     data->SetBool("isMusic", music);
-    sound = &root->AddComponent<SoundManager>();
-    game->soundManager = sound;
+    sound = &root->AddComponent<SoundManager>(*context);
+    context->sound.Set(*sound);
     for (const char* name : {"butonClick", "bubblePop", "jump"}) sound->clips[name] = Clip(name, 2.0);
     sound->clips["gameMusic"] = Clip("gameMusic", 8.0);
     Wake();

@@ -34,15 +34,15 @@ class StatsManagerTest : public testing_support::GameFixture {
     auto fake = std::make_unique<FakeGameServices>();
     services = fake.get();
     scene->AddService<platform::GameServices>(std::move(fake));
-    stats = &root->AddComponent<StatsManager>();
-    game->statsManager = stats;
+    stats = &root->AddComponent<StatsManager>(*context);
+    context->stats.Set(*stats);
     Wake();
   }
 
   // One start of the game: a bridge on an object of its own, which connects as it is created.
   AndroidStatsManager& StartBridge() {
     statsObject = &scene->CreateObject("StatsManager");
-    bridge = &statsObject->AddComponent<AndroidStatsManager>();
+    bridge = &statsObject->AddComponent<AndroidStatsManager>(*context, brikora::Settings{});
     stats->androidStatsManager = bridge;
     return *bridge;
   }
@@ -246,16 +246,6 @@ TEST_F(StatsManagerTest, ScreensOpenWithoutCheckingTheConnection) {
   EXPECT_EQ(services->ShowAchievementsCount(), 1);
 }
 
-TEST_F(StatsManagerTest, WithoutABridgeEverythingIsSkippedAndLoggedOnce) {
-  stats->ReportScore(5, LeaderBoardType::Endless);
-  stats->ShowLeaderBoards();
-  stats->ShowAchievements();
-  EXPECT_EQ(log.TakeCaptured(),
-            (std::vector<std::string>{"No game-service bridge: scores and leaderboards are off"}));
-  EXPECT_EQ(services->ShowLeaderBoardsCount(), 0);
-  EXPECT_EQ(stats->HighScore(), 0);
-}
-
 TEST_F(StatsManagerTest, DestroyedBridgeLeavesNoHandlerBehind) {
   StartBridge();
   StopBridge();
@@ -268,27 +258,13 @@ TEST_F(StatsManagerTest, DestroyedBridgeLeavesNoHandlerBehind) {
 
 class StatsManagerNoServiceTest : public testing_support::GameFixture {};
 
-TEST_F(StatsManagerNoServiceTest, HighScoreStillCountsAndNothingBreaks) {
-  auto& stats = root->AddComponent<StatsManager>();
-  auto& bridge = root->AddComponent<AndroidStatsManager>();
-  stats.androidStatsManager = &bridge;
-  game->statsManager = &stats;
-  Wake();
-  stats.ReportScore(9, LeaderBoardType::Endless);
-  stats.ShowLeaderBoards();
-  stats.ShowAchievements();
-  EXPECT_EQ(stats.HighScore(), 9);
-  EXPECT_EQ(log.TakeCaptured(),
-            (std::vector<std::string>{"No game service: leaderboards and achievements are off"}));
-}
-
 TEST_F(StatsManagerNoServiceTest, DesktopStandInConnectsOnTheNextFrameAndKeepsTheBest) {
   scene->AddService<platform::GameServices>(
       std::make_unique<platform::DesktopGameServices>(log, std::vector<std::string>{kEndless, kLevels}));
-  auto& stats = root->AddComponent<StatsManager>();
-  auto& bridge = root->AddComponent<AndroidStatsManager>();
+  auto& stats = root->AddComponent<StatsManager>(*context);
+  auto& bridge = root->AddComponent<AndroidStatsManager>(*context, brikora::Settings{});
   stats.androidStatsManager = &bridge;
-  game->statsManager = &stats;
+  context->stats.Set(stats);
   data->SetInt("highScore", 4);
   Wake();
   stats.ReportScore(5, LeaderBoardType::Endless);
@@ -312,7 +288,7 @@ TEST_F(StatsManagerNoServiceTest, DesktopStandInConnectsOnTheNextFrameAndKeepsTh
 class StatsManagerIOSTest : public StatsManagerTest {
  protected:
   brikora::IOSStatsManager& StartIOS() {
-    auto& ios = root->AddComponent<brikora::IOSStatsManager>();
+    auto& ios = root->AddComponent<brikora::IOSStatsManager>(*context, brikora::Settings{});
     stats->iosStatsManager = &ios;
     return ios;
   }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
-#include "support/SceneFixture.h"
+#include "support/GameFixture.h"
 #include "visuals/ColorChanger.h"
 #include "visuals/HSVColorChanger.h"
 
@@ -11,21 +11,18 @@ using brikora::ColorChanger;
 using brikora::GameManager;
 using brikora::HSVColorChanger;
 
-class ColorCyclingTest : public testing_support::SceneFixture {
+class ColorCyclingTest : public testing_support::GameFixture {
  protected:
   ColorCyclingTest() {
     auto& object = scene->CreateObject("colors");
-    changer = &object.AddComponent<ColorChanger>();
+    changer = &object.AddComponent<ColorChanger>(*context);
     for (int k = 0; k < 10; ++k) {
       changer->paletteTop[k] = glm::vec4(static_cast<float>(k + 1) / 10.0F, 0, 0, 1);
       changer->paletteBottom[k] = glm::vec4(0, static_cast<float>(k + 1) / 10.0F, 0, 1);
     }
-    hsv = &object.AddComponent<HSVColorChanger>();
-    manager = &scene->CreateObject("GameManager").AddComponent<GameManager>();
-  }
-  ~ColorCyclingTest() override {
-    scene.reset();
-    GameManager::Current = nullptr;
+    hsv = &object.AddComponent<HSVColorChanger>(*context);
+    manager = game;
+    Wake();
   }
 
   ColorChanger* changer = nullptr;

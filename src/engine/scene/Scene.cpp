@@ -77,6 +77,13 @@ GameObject* Scene::Find(std::string_view name) const {
   return nullptr;
 }
 
+GameObject* Scene::FindRoot(std::string_view name) const {
+  for (const auto& object : m_objects) {
+    if (!object->m_destroyed && object->Parent() == nullptr && object->Name() == name) return object.get();
+  }
+  return nullptr;
+}
+
 GameObject* Scene::FindWithTag(std::string_view tag) const {
   for (const auto& object : m_objects) {
     if (!object->m_destroyed && object->ActiveInHierarchy() && object->Tag() == tag) return object.get();

@@ -44,6 +44,8 @@ class Scene {
 
   // Active objects only, in creation order.
   GameObject* Find(std::string_view name) const;
+  // The first root object (no parent) of that name, active or not; none once destroyed.
+  GameObject* FindRoot(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   template <class T>

@@ -285,6 +285,13 @@ const Sprite* UiSystem::FindSprite(std::string_view name) const {
   return it == m_sprites.end() ? nullptr : &it->second;
 }
 
+std::string_view UiSystem::SpriteName(const Sprite& sprite) const {
+  for (const auto& [name, named] : m_sprites) {
+    if (named == sprite) return name;
+  }
+  return {};
+}
+
 Sprite UiSystem::RoundedRectSprite(float radius) {
   radius = std::clamp(radius, 0.0F, 512.0F);
   const int key = static_cast<int>(std::lround(radius * 2.0F));

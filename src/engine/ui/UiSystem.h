@@ -96,6 +96,8 @@ class UiSystem : public SceneSystem {
   // Sprites by name, for layouts.
   void AddSprite(std::string name, const Sprite& sprite);
   const Sprite* FindSprite(std::string_view name) const;
+  // The name `sprite` was added under (the first in name order), or empty for an unnamed one.
+  std::string_view SpriteName(const Sprite& sprite) const;
   // A white rounded rectangle, 9-sliced so that it stretches to any size; made once per radius
   // (canvas units). Without a Renderer it has no texture and draws as a plain rectangle.
   Sprite RoundedRectSprite(float radius);

@@ -1,0 +1,84 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/GameContext.h"
+#include "core/GameManager.h"
+#include "economy/EconomyManager.h"
+#include "engine/scene/Scene.h"
+#include "field/HitBallManager.h"
+#include "field/Tapper.h"
+#include "field/WallManager.h"
+#include "screens/CanvasManager.h"
+#include "screens/HomeCanvas.h"
+#include "screens/IdleCanvas.h"
+#include "screens/InGameCanvas.h"
+#include "services/StatsManager.h"
+#include "support/GameSceneFixture.h"
+
+namespace {
+
+// The scene the game runs, as brikora builds it: a part, link or hook left unset here is a
+// feature that fails in silence, whatever its own unit test wires by hand.
+class GameSceneWiringTest : public testing_support::GameSceneFixture {
+ protected:
+  const brikora::GameContext& Context() const { return scene->Service<brikora::GameContext>(); }
+};
+
+TEST_F(GameSceneWiringTest, EveryRequiredPartAndLinkIsSet) {
+  EXPECT_EQ(Context().MissingParts(), std::vector<std::string_view>{});
+}
+
+TEST_F(GameSceneWiringTest, EveryGameComponentHasTheScenesContext) {
+  Advance(0.5);  // the first frames add the balls' and bricks' components too
+  const auto components = scene->FindObjectsOfType<brikora::GameComponent>(true);
+  ASSERT_GT(components.size(), 20U);
+  for (const brikora::GameComponent* component : components) {
+    EXPECT_EQ(&component->Context(), &Context()) << component->GetGameObject().Name();
+  }
+}
+
+TEST_F(GameSceneWiringTest, TheFrontDoorMatchesTheContext) {
+  const brikora::GameContext& context = Context();
+  ASSERT_EQ(game, &*context.game);
+  EXPECT_EQ(game->dataManager, &*context.data);
+  EXPECT_EQ(game->soundManager, &*context.sound);
+  EXPECT_EQ(game->economyManager, &*context.economy);
+  EXPECT_EQ(game->gemManager, &*context.gems);
+  EXPECT_EQ(game->wallManager, &*context.walls);
+  EXPECT_EQ(game->hitballManager, &*context.hitBalls);
+  EXPECT_EQ(game->canvasManager, &*context.canvases);
+  EXPECT_EQ(game->admobManager, &*context.admob);
+  EXPECT_EQ(game->rateManager, &*context.rate);
+  EXPECT_EQ(game->notificationManager, &*context.notifications);
+  EXPECT_EQ(game->statsManager, &*context.stats);
+  EXPECT_EQ(game->colorChanger, &*context.colors);
+  EXPECT_EQ(game->hsvColorChanger, &*context.hsv);
+  EXPECT_EQ(game->mainCamera, &*context.mainCamera);
+  EXPECT_NE(game->bgMaterial, nullptr);
+  EXPECT_NE(game->lavaMaterial, nullptr);
+  EXPECT_EQ(context.canvases->InGameCanvas, &*context.inGame);
+  EXPECT_EQ(context.canvases->IdleCanvas, &*context.idle);
+}
+
+TEST_F(GameSceneWiringTest, TheRemainingHooksAreConnected) {
+  const brikora::GameContext& context = Context();
+  EXPECT_TRUE(context.economy->onBallBought);
+  EXPECT_TRUE(context.economy->onBallUpgraded);
+  EXPECT_TRUE(context.economy->onBallsPanelChanged);
+  EXPECT_TRUE(context.walls->onLevelProgressChanged);
+  EXPECT_TRUE(context.walls->isBoosterPanelOpenned);
+  EXPECT_TRUE(context.walls->setBoostersButtonTextColor);
+  const auto* tapper = scene->FindObjectOfType<brikora::Tapper>();
+  ASSERT_NE(tapper, nullptr);
+  EXPECT_TRUE(tapper->isIdleScreenOpen);
+  EXPECT_NE(context.stats->androidStatsManager, nullptr);
+  EXPECT_NE(context.stats->iosStatsManager, nullptr);
+  EXPECT_TRUE(context.home->isGiftReady);
+  EXPECT_TRUE(context.hitBalls->materialForBall);
+  EXPECT_FALSE(context.idle->isIncentivizedAdAvailable) << "a test's stand-in, never the game's";
+  EXPECT_FALSE(context.idle->playIdleX2Ad);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/GameContext.h"
+#include "core/GameLinks.h"
+#include "economy/EconomyManager.h"
+#include "field/WallManager.h"
+#include "screens/CanvasManager.h"
+#include "services/RateManager.h"
+#include "services/SoundManager.h"
+
+namespace testing_support {
+
+// Stand-ins for the parts above the core that a partial test scene leaves out: they record what
+// the controller and the economy asked of them and do nothing else.
+class FakeGameLinks final : public brikora::SoundPlayer,
+                            public brikora::ScreenShower,
+                            public brikora::BrickLevels,
+                            public brikora::IdleMoneyCounter,
+                            public brikora::RatePrompt {
+ public:
+  void Play_Sound(std::string_view soundName, float vol) override {
+    sounds.push_back(std::string(soundName) + " " + Volume(vol));
+  }
+  void ShowCanvasWhenReady(std::string_view canvasName, float /*delay*/) override {
+    shown.emplace_back(canvasName);
+  }
+  bool HasNoSavedLevel() override { return false; }
+  bool HasStandingField() override { return false; }
+  void StartNewLevel(int /*level*/) override {}
+  void OpenSavedLevel() override {}
+  bool CalculateIdleMoney() override { return false; }
+  void TryOpeningRatePopup() override { ++ratePrompts; }
+
+  // Sets every link `context` still lacks: to the real part when the test added it, else to
+  // this.
+  void FillMissing(brikora::GameContext& context) {
+    Fill(context.soundPlayer, context.sound);
+    Fill(context.screenShower, context.canvases);
+    Fill(context.brickLevels, context.walls);
+    Fill(context.idleMoney, context.economy);
+    Fill(context.ratePrompt, context.rate);
+  }
+
+  // "name volume", e.g. "buy 0.25".
+  std::vector<std::string> sounds;
+  std::vector<std::string> shown;
+  int ratePrompts = 0;
+
+  template <class Link, class Part>
+  void Fill(brikora::Required<Link>& link, const brikora::Required<Part>& part) {
+    if (link.IsSet()) return;
+    if (part.IsSet()) {
+      link.Set(*part);
+    } else {
+      link.Set(*this);
+    }
+  }
+
+  static std::string Volume(float volume) {
+    std::string text = std::to_string(volume);
+    while (text.size() > 1 && text.back() == '0') text.pop_back();
+    return text;
+  }
+};
+
+}  // namespace testing_support
