@@ -69,7 +69,8 @@ struct Spot {
 };
 constexpr Spot kIcons[4] = {{190, 253}, {350, 253}, {190, 428}, {350, 428}};
 
-// A first start: the home screen's more-games button appears once the local server has answered.
+// A first start: the home screen's more-games button appears once the local server has answered
+// (the first start never opens the screen, so no icon is asked for before the second).
 // A second start: the button opens the screen, which lists the games with their icons (the one
 // whose header claims 100000 x 100000 pixels keeps the template's). Screenshots of both.
 TEST(MoreGamesWindowTest, TheButtonAppearsAndTheScreenListsTheGamesWithIcons) {
@@ -83,7 +84,7 @@ TEST(MoreGamesWindowTest, TheButtonAppearsAndTheScreenListsTheGamesWithIcons) {
   TempDir data;
 
   const std::string home = (data / "home.png").string();
-  ASSERT_TRUE(Exited0(StartWindowedGame(data, server, "3.5", home)));
+  ASSERT_TRUE(Exited0(StartWindowedGame(data, server, "5", home)));
   const PngImage homeShot(home);
   ASSERT_TRUE(homeShot.Ok()) << homeShot.Error();
   const Rgb button = homeShot.At(kButtonX, kButtonY);
@@ -91,14 +92,23 @@ TEST(MoreGamesWindowTest, TheButtonAppearsAndTheScreenListsTheGamesWithIcons) {
   EXPECT_EQ(server.Requests(std::string(brikora::DataManager::kApiPath)), 1);
 
   const std::string list = (data / "list.png").string();
-  const pid_t game = StartWindowedGame(data, server, "6.5", list);
+  const pid_t game = StartWindowedGame(data, server, "10", list);
   ASSERT_GT(game, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
-  const int clicked =
-      Shell("xdotool search --sync --name Brikora mousemove --window %1 " + std::to_string(kButtonX) + " " +
-            std::to_string(kButtonY) + " click 1 >/dev/null 2>&1");
+  // The button comes 2 s after the home screen, later on a loaded machine: click where it stands
+  // until the screen it opens asks for its first icon. A click there before it has come lands
+  // on the home screen's empty backdrop, and one after on the list's empty lower part.
+  const std::string click = "xdotool search --sync --name Brikora mousemove --window %1 " +
+                            std::to_string(kButtonX) + " " + std::to_string(kButtonY) +
+                            " click 1 >/dev/null 2>&1";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  int clicked = -1;
+  while (server.Requests("/icons/0.png") == 0 && std::chrono::steady_clock::now() < deadline) {
+    clicked = Shell(click);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
   ASSERT_TRUE(Exited0(game));
   ASSERT_EQ(clicked, 0) << "xdotool could not click the window";
+  ASSERT_EQ(server.Requests("/icons/0.png"), 1) << "the button never opened the screen";
 
   const PngImage listShot(list);
   ASSERT_TRUE(listShot.Ok()) << listShot.Error();
@@ -110,7 +120,6 @@ TEST(MoreGamesWindowTest, TheButtonAppearsAndTheScreenListsTheGamesWithIcons) {
     EXPECT_LT(Distance(seen, expected[static_cast<std::size_t>(i)]), 24)
         << "icon " << i << ": " << Show(seen) << " wanted " << Show(expected[static_cast<std::size_t>(i)]);
   }
-  EXPECT_EQ(server.Requests("/icons/0.png"), 1) << "the first start never opened the screen";
 }
 
 }  // namespace
