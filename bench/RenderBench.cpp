@@ -17,7 +17,7 @@
 
 #include "../tests/support/XvfbSession.h"
 #include "AllocationCounter.h"
-#include "engine/app/Window.h"
+#include "engine/app/sdl/Window.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GradientBackground.h"

@@ -20,7 +20,7 @@
 #include "core/GameManager.h"
 #include "economy/EconomyManager.h"
 #include "engine/app/Runner.h"
-#include "engine/app/Window.h"
+#include "engine/app/sdl/Window.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "platform/DateTime.h"

@@ -21,10 +21,11 @@
 #include "core/Settings.h"
 #include "economy/EconomyManager.h"
 #include "economy/GemManager.h"
-#include "engine/app/Window.h"
-#include "engine/app/WindowShaker.h"
+#include "engine/app/sdl/Window.h"
+#include "engine/app/sdl/WindowShaker.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/sdl/SdlMixerAudioBackend.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/input/sdl/SdlInputSource.h"
@@ -198,7 +199,7 @@ void AddEngineServices(engine::Scene& scene, const LaunchOptions& options, engin
         std::make_unique<engine::Renderer>(log, std::make_unique<engine::NullRenderBackend>(nullOptions)));
     scene.AddService<platform::Haptics>(std::make_unique<platform::DesktopHaptics>(log));
   }
-  scene.AddService(engine::Audio::Create(options.headless, log));
+  scene.AddService(engine::CreateAudio(options.headless, log));
   // Headless too: the more-games list and its icons are fetched and decoded in either mode.
   scene.AddService(std::make_unique<engine::HttpClient>(std::string("Brikora/") + BRIKORA_VERSION));
   scene.AddService<engine::ImageDecoder>(std::make_unique<engine::SdlImageDecoder>());

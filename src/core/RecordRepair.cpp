@@ -7,7 +7,6 @@
 
 #include "core/DataManager.h"
 #include "engine/log/Log.h"
-#include "engine/log/LogText.h"
 
 namespace brikora {
 namespace {
@@ -18,30 +17,7 @@ std::string CopyKey(std::string_view key, int n) {
   return n == 1 ? fmt::format("{}.corrupt", key) : fmt::format("{}.corrupt.{}", key, n);
 }
 
-std::string Shown(const BigInteger& value) {
-  // A fallback is a new record's value, never long; a kept value may be.
-  return value.DecimalDigitCount() <= engine::kQuoteLimit
-             ? value.ToString()
-             : fmt::format("a {}-digit amount", value.DecimalDigitCount());
-}
-
 }  // namespace
-
-std::optional<BigInteger> ParseStoredAmount(std::string_view text, std::string* why) {
-  if (text.empty()) return BigInteger();
-  const std::string_view digits = text.front() == '-' ? text.substr(1) : text;
-  const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(),
-                                                        [](char c) { return c >= '0' && c <= '9'; });
-  if (!allDigits) {
-    if (why != nullptr) *why = fmt::format("{} is not a decimal amount", engine::Quote(text));
-    return std::nullopt;
-  }
-  if (digits.size() > kAmountDigitLimit) {
-    if (why != nullptr) *why = fmt::format("holds {} digits, more than {}", digits.size(), kAmountDigitLimit);
-    return std::nullopt;
-  }
-  return BigInteger(text);
-}
 
 std::string KeepDamagedCopy(DataManager& data, std::string_view key, std::string_view text) {
   std::string newest = CopyKey(key, 1);
@@ -71,24 +47,6 @@ void RecordRepair::Reset(std::string why) {
 
 bool RecordRepair::Mended(std::string_view field) const {
   return std::any_of(m_notes.begin(), m_notes.end(), [&](const auto& note) { return note.first == field; });
-}
-
-BigInteger RecordRepair::Amount(std::string_view field, const std::optional<std::string>& mirror,
-                                const BigInteger& fallback, Sign sign) {
-  if (!mirror) return BigInteger();
-  std::string why;
-  std::optional<BigInteger> amount = ParseStoredAmount(*mirror, &why);
-  if (amount) {
-    if (sign == Sign::NotNegative && amount->Sign() < 0) {
-      why = fmt::format("{} is negative", engine::Quote(*mirror));
-    } else if (sign == Sign::Positive && amount->Sign() <= 0) {
-      why = fmt::format("{} is not positive", engine::Quote(*mirror));
-    } else {
-      return *std::move(amount);
-    }
-  }
-  Note(field, fmt::format("{}; {} taken", why, Shown(fallback)));
-  return fallback;
 }
 
 std::int32_t RecordRepair::Clamp(std::string_view field, std::int32_t value, std::int32_t min,

@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "economy/BigInteger.h"
-
 namespace engine {
 class Log;
 }
@@ -17,15 +15,6 @@ class Log;
 namespace brikora {
 
 class DataManager;
-
-// The longest decimal amount a stored text may hold: far above any reachable amount (the life of
-// level 1,000,000 has about 204,000 digits), and short enough to read in reasonable time.
-inline constexpr std::size_t kAmountDigitLimit = 1'000'000;
-
-// The amount in a stored decimal text: an optional '-' and 1 to kAmountDigitLimit digits, nothing
-// around them; empty text is 0 (a mirror the record never filled). Nothing for any other text,
-// with the reason (quoting at most 80 characters of it) in `why`.
-std::optional<BigInteger> ParseStoredAmount(std::string_view text, std::string* why = nullptr);
 
 // Keeps `text` under key + ".corrupt", after moving the older copies to ".corrupt.2" and
 // ".corrupt.3" (the oldest of three goes). A text equal to the newest copy is not kept twice, so
@@ -35,9 +24,11 @@ std::string KeepDamagedCopy(DataManager& data, std::string_view key, std::string
 // What was found wrong in one stored record or value and how it was mended, field by field: the
 // one way every owner of stored data checks what it reads.
 //
-//   RecordRepair repair("EcoPack");
-//   pack.BankMoney = repair.Amount("BankMoneyString", pack.BankMoneyString, BigInteger());
+//   RecordRepair repair("LastSavedLevel");
+//   level.Score = repair.Clamp("Score", level.Score, 1, std::numeric_limits<int>::max());
 //   repair.Finish(data, log, storedText);
+//
+// (economy/StoredAmount.h adds the amounts: RepairAmount.)
 //
 // Each check returns the value to use: the one read when it passes, else a repair, noted with
 // the field's name. Finish writes one log line per mended field and keeps the stored text aside
@@ -59,14 +50,12 @@ class RecordRepair {
   bool Mended(std::string_view field) const;
   const std::vector<std::pair<std::string, std::string>>& Notes() const { return m_notes; }
 
+  // What an amount must be (RepairAmount).
   enum class Sign {
     Any,
     NotNegative,
     Positive,
   };
-  // The amount in `mirror` (null or empty: 0) when it parses and keeps `sign`; else `fallback`.
-  BigInteger Amount(std::string_view field, const std::optional<std::string>& mirror,
-                    const BigInteger& fallback, Sign sign = Sign::NotNegative);
   // `value` held to [min, max]: a number out of range keeps its meaning at the nearest bound.
   std::int32_t Clamp(std::string_view field, std::int32_t value, std::int32_t min, std::int32_t max);
   // `value` when it is finite and within [min, max]; else `fallback`, with `instead` saying what

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "economy/BigInteger.h"
+#include "core/XmlEmptyElement.h"
 #include "platform/DateTime.h"
 
 // The XML text form of the game's records, the one the stored records were always written in.
@@ -33,7 +33,8 @@
 //     }
 //   };
 //
-// Field types: std::int32_t, float, bool, std::string, platform::DateTime, BigInteger, another
+// Field types: std::int32_t, float, bool, std::string, platform::DateTime, an empty-element
+// value (XmlEmptyElement.h; BigInteger is one), another
 // record, std::vector of any of these (also of vectors), and std::optional of any of them for a
 // field that may be null. A null field is left out; a null array item is written with xsi:nil.
 // Array items are named "int", "float", "boolean", "string", "dateTime", "BigInteger", the item
@@ -100,8 +101,8 @@ struct ReadReport {
   // constructor gave. An unreadable array item of a record type is left out; any other reads as
   // a default item (NaN for a float, so that a range check cannot take it for a real value).
   std::vector<std::pair<std::string, std::string>> faults;
-  // Fields of the root record that the text does not hold. BigInteger fields are never listed:
-  // their elements carry nothing.
+  // Fields of the root record that the text does not hold. Empty-element fields (BigInteger) are never
+  // listed: their elements carry nothing.
   std::vector<std::string> missing;
   // Set when the text itself is broken: what was wrong and where.
   std::string brokenText;
@@ -138,8 +139,8 @@ std::string ItemName() {
     return "string";
   } else if constexpr (std::is_same_v<T, platform::DateTime>) {
     return "dateTime";
-  } else if constexpr (std::is_same_v<T, BigInteger>) {
-    return "BigInteger";
+  } else if constexpr (EmptyElementValue<T>) {
+    return std::string(EmptyElement<T>::kItemName);
   } else if constexpr (IsOptional<T>::value) {
     return ItemName<typename T::value_type>();
   } else if constexpr (IsVector<T>::value) {
@@ -195,7 +196,7 @@ void WriteContent(pugi::xml_node node, const V& value) {
     SetText(node, value);
   } else if constexpr (std::is_same_v<V, platform::DateTime>) {
     SetText(node, FormatDate(value));
-  } else if constexpr (std::is_same_v<V, BigInteger>) {
+  } else if constexpr (EmptyElementValue<V>) {
     // No serialized members: the element stays empty.
   } else if constexpr (IsVector<V>::value) {
     using Item = typename V::value_type;
@@ -226,10 +227,14 @@ void WriteElement(pugi::xml_node parent, std::string_view name, const V& value) 
   WriteContent(AppendElement(parent, name), value);
 }
 
+template <class V>
+struct IsVectorOfEmpty : std::false_type {};
+template <class T, class A>
+struct IsVectorOfEmpty<std::vector<T, A>> : std::bool_constant<EmptyElementValue<T>> {};
+
 // Fields whose elements hold nothing: their absence loses nothing.
 template <class V>
-inline constexpr bool kCarriesNothing =
-    std::is_same_v<V, BigInteger> || std::is_same_v<V, std::vector<BigInteger>>;
+inline constexpr bool kCarriesNothing = EmptyElementValue<V> || IsVectorOfEmpty<V>::value;
 
 // The item an unreadable array item is read as.
 template <class Item>
@@ -297,8 +302,8 @@ void ReadElement(pugi::xml_node node, V& value, ReadReport* report, std::string_
     value = IsNil(node) ? std::string() : std::string(TextOf(node));
   } else if constexpr (std::is_same_v<V, platform::DateTime>) {
     value = ReadDate(node);
-  } else if constexpr (std::is_same_v<V, BigInteger>) {
-    value = BigInteger();
+  } else if constexpr (EmptyElementValue<V>) {
+    value = V();
   } else if constexpr (IsVector<V>::value) {
     using Item = typename V::value_type;
     const std::string itemName = ItemName<Item>();

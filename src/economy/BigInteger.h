@@ -12,6 +12,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/XmlEmptyElement.h"
+
 namespace brikora {
 
 // Raised by BigInteger division when the divisor is zero.
@@ -335,6 +337,12 @@ class BigInteger {
   bool m_negative = false;
   Limb m_inline[kInlineLimbs]{};  // zeroed: copies and GCC's uninitialised-read analysis stay simple
   std::unique_ptr<Limb[]> m_heap;
+};
+
+// In a stored record an amount's element is empty: its decimal string mirror carries it.
+template <>
+struct xml::EmptyElement<BigInteger> {
+  static constexpr std::string_view kItemName = "BigInteger";
 };
 
 }  // namespace brikora

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "economy/StoredAmount.h"
+
 namespace brikora {
 namespace {
 
@@ -49,7 +51,7 @@ void RebuildArray(const std::vector<std::string>& mirror, std::vector<BigInteger
     // A tap that deals nothing would make tapping pointless; the game never stores one.
     const auto sign =
         i == 0 && tapAtLeastOne ? RecordRepair::Sign::Positive : RecordRepair::Sign::NotNegative;
-    amounts[i] = repair.Amount(fmt::format("{}[{}]", name, i), mirror[i], fresh, sign);
+    amounts[i] = RepairAmount(repair, fmt::format("{}[{}]", name, i), mirror[i], fresh, sign);
   }
 }
 
@@ -82,9 +84,9 @@ void EconomyPack::WriteMirrors() {
 }
 
 void EconomyPack::RebuildAmounts(RecordRepair& repair) {
-  BankMoney = repair.Amount("BankMoneyString", BankMoneyString, BigInteger());
-  CollectibleMoney = repair.Amount("CollectibleMoneyString", CollectibleMoneyString, BigInteger());
-  IdleMoney = repair.Amount("IdleMoneyString", IdleMoneyString, BigInteger());
+  BankMoney = RepairAmount(repair, "BankMoneyString", BankMoneyString, BigInteger());
+  CollectibleMoney = RepairAmount(repair, "CollectibleMoneyString", CollectibleMoneyString, BigInteger());
+  IdleMoney = RepairAmount(repair, "IdleMoneyString", IdleMoneyString, BigInteger());
   RebuildArray(damagesString, damages, &SeedDamageString, "damagesString", repair, true);
   RebuildArray(updateCostsString, updateCosts, &SeedUpdateCostString, "updateCostsString", repair, false);
 }

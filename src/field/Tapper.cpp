@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/UiSystem.h"
 #include "field/Wall.h"
 
@@ -27,7 +28,11 @@ void Tapper::Update() {
 void Tapper::Tap(glm::vec2 screenPosition) {
   auto* physics = GetScene().FindService<engine::PhysicsWorld>();
   if (physics == nullptr) return;
-  const auto hit = physics->Raycast(*Context().mainCamera, screenPosition, kRayLength);
+  // The camera looks along +z: the ray leaves the screen point at the camera's depth.
+  const engine::Camera& camera = *Context().mainCamera;
+  glm::vec3 eye = camera.ScreenToWorldPoint(screenPosition);
+  eye.z = camera.GetTransform().Position().z;
+  const auto hit = physics->RaycastForward(eye, kRayLength);
   if (!hit || hit->gameObject == nullptr || !hit->gameObject->CompareTag("Ground")) return;
   auto* wall = hit->gameObject->GetComponent<Wall>();
   if (wall == nullptr) return;

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "economy/StoredAmount.h"
+
 namespace brikora {
 namespace {
 
@@ -39,12 +41,12 @@ void TargetBallLevel::RebuildAmounts(RecordRepair& repair) {
   points.assign(kWallCount, BigInteger());
   BigInteger largest;
   for (std::size_t i = 0; i < kWallCount && i < pointsString.size(); ++i) {
-    points[i] = repair.Amount(fmt::format("pointsString[{}]", i), pointsString[i], BigInteger());
+    points[i] = RepairAmount(repair, fmt::format("pointsString[{}]", i), pointsString[i], BigInteger());
     if (points[i] > largest) largest = points[i];
   }
   // Every brick starts a level at the target life, so the largest life left is the best guess.
-  TargetHealth =
-      TargetHealthString ? repair.Amount("TargetHealthString", TargetHealthString, largest) : BigInteger();
+  TargetHealth = TargetHealthString ? RepairAmount(repair, "TargetHealthString", TargetHealthString, largest)
+                                    : BigInteger();
   // Only a saved level is stored: a record whose flag cannot be read but that holds a level
   // number or a living brick was saved.
   if (repair.Mended("isNull") && ((!repair.Mended("Score") && Score >= 1) || largest.Sign() > 0)) {

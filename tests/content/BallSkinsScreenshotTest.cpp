@@ -13,7 +13,7 @@
 #include "core/GameManager.h"
 #include "economy/EconomyManager.h"
 #include "engine/app/LeakCheck.h"
-#include "engine/app/Window.h"
+#include "engine/app/sdl/Window.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"

@@ -1,4 +1,5 @@
 #include "core/RecordRepair.h"
+#include "economy/StoredAmount.h"
 
 #include <cmath>
 #include <string>

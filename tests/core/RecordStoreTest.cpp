@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "economy/BigInteger.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/MemoryPrefStore.h"
 #include "engine/prefs/SqlitePrefStore.h"

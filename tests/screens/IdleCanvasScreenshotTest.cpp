@@ -12,7 +12,7 @@
 #include "core/GameManager.h"
 #include "economy/EconomyManager.h"
 #include "engine/app/LeakCheck.h"
-#include "engine/app/Window.h"
+#include "engine/app/sdl/Window.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"

@@ -6,22 +6,13 @@
 #include <utility>
 
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 
-Audio::Audio(std::unique_ptr<AudioBackend> backend) : m_backend(std::move(backend)) { assert(m_backend); }
-
-std::unique_ptr<Audio> Audio::Create(bool headless, Log& log) {
-  if (!headless) {
-    if (auto device = SdlMixerAudioBackend::Open(log)) {
-      auto audio = std::make_unique<Audio>(std::move(device));
-      audio->m_hasDevice = true;
-      return audio;
-    }
-  }
-  return std::make_unique<Audio>(std::make_unique<NullAudioBackend>());
+Audio::Audio(std::unique_ptr<AudioBackend> backend, bool hasDevice)
+    : m_backend(std::move(backend)), m_hasDevice(hasDevice) {
+  assert(m_backend);
 }
 
 NullAudioBackend& Audio::AddNull(Scene& scene) {

@@ -16,11 +16,9 @@ class Scene;
 // silent.
 class Audio final : public SceneSystem {
  public:
-  explicit Audio(std::unique_ptr<AudioBackend> backend);
+  // `hasDevice`: the backend plays on a real device (CreateAudio in audio/sdl says so).
+  explicit Audio(std::unique_ptr<AudioBackend> backend, bool hasDevice = false);
 
-  // Headless: a NullAudioBackend, and no audio device is ever opened. Windowed: the SDL_mixer
-  // device, or, when there is none, a NullAudioBackend after one log line.
-  static std::unique_ptr<Audio> Create(bool headless, Log& log);
   // Adds an Audio over a fresh NullAudioBackend to the scene; returns the backend to inspect.
   static NullAudioBackend& AddNull(Scene& scene);
 

@@ -14,7 +14,6 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsMath.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -644,15 +643,14 @@ std::vector<Collider*> PhysicsWorld::OverlapCircle(const glm::vec3& centre, floa
   return found;
 }
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(const Camera& camera, glm::vec2 screenPoint,
-                                                float maxDistance) {
-  if (!Finite(screenPoint)) {
-    m_log.Warnf("Physics: camera ray through a non-finite screen point hits nothing");
+std::optional<RaycastHit> PhysicsWorld::RaycastForward(const glm::vec3& eye, float maxDistance) {
+  if (!Finite(glm::vec2(eye)) || !std::isfinite(eye.z)) {
+    m_log.Warnf("Physics: ray from a non-finite point hits nothing");
     return std::nullopt;
   }
   Sync(0.0F);
-  const glm::vec3 world = camera.ScreenToWorldPoint(screenPoint);
-  const float cameraZ = camera.GetTransform().Position().z;
+  const glm::vec3& world = eye;
+  const float cameraZ = eye.z;
   const b2Vec2 point(world.x, world.y);
   b2AABB bounds;
   bounds.lowerBound = point - b2Vec2(kMinQueryExtent, kMinQueryExtent);

@@ -16,7 +16,6 @@ class b2World;
 
 namespace engine {
 
-class Camera;
 class Collider;
 class GameObject;
 class Log;
@@ -60,11 +59,11 @@ class PhysicsWorld : public SceneSystem {
   std::vector<Collider*> OverlapBox(const glm::vec3& centre, const glm::vec3& halfExtents,
                                     bool includeTriggers = true);
   std::vector<Collider*> OverlapCircle(const glm::vec3& centre, float radius, bool includeTriggers = true);
-  // The collider under a screen point (pixels, y up) seen through an orthographic camera looking
-  // along +z: the collider containing camera.ScreenToWorldPoint(point). Solid colliders win over
-  // triggers; among several, the one whose centre is nearest the camera in z (then the first
-  // found). Colliders behind the camera or further than maxDistance along z are not hit.
-  std::optional<RaycastHit> Raycast(const Camera& camera, glm::vec2 screenPoint, float maxDistance = 1.0e6F);
+  // The collider seen from `eye` looking straight along +z (what an orthographic camera at
+  // eye.z shows at (eye.x, eye.y)): the collider containing that point. Solid colliders win over
+  // triggers; among several, the one whose centre is nearest the eye in z (then the first found).
+  // Colliders behind the eye or further than maxDistance along z are not hit.
+  std::optional<RaycastHit> RaycastForward(const glm::vec3& eye, float maxDistance = 1.0e6F);
   // The first collider along the segment from origin in direction (need not be unit length).
   // Triggers are passed through unless includeTriggers.
   std::optional<RaycastHit> Raycast(glm::vec2 origin, glm::vec2 direction, float maxDistance,

@@ -1,4 +1,4 @@
-#include "engine/app/WindowShaker.h"
+#include "engine/app/sdl/WindowShaker.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "engine/audio/SdlMixerAudioBackend.h"
+#include "engine/audio/sdl/SdlMixerAudioBackend.h"
 
 #include <cstdlib>
 #include <optional>
@@ -107,7 +107,7 @@ TEST_F(SdlMixerAudioBackendTest, EmptyClipsDoNotStart) {
 }
 
 TEST_F(SdlMixerAudioBackendTest, TheWindowedAudioServiceUsesTheDevice) {
-  auto audio = engine::Audio::Create(false, log);
+  auto audio = engine::CreateAudio(false, log);
   EXPECT_TRUE(audio->HasDevice());
   EXPECT_EQ(audio->Backend().Name(), "SDL_mixer");
 }
@@ -116,7 +116,7 @@ TEST(AudioWithoutDevice, RunsSilentlyAndSaysSoOnce) {
   ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
   engine::Log log({.toStderr = false, .capture = true});
   engine::Scene scene(log);
-  scene.AddService(engine::Audio::Create(false, log));
+  scene.AddService(engine::CreateAudio(false, log));
   engine::Audio& audio = scene.Service<engine::Audio>();
   EXPECT_FALSE(audio.HasDevice());
   EXPECT_EQ(audio.Backend().Name(), "null");
@@ -134,7 +134,7 @@ TEST(AudioWithoutDevice, RunsSilentlyAndSaysSoOnce) {
 TEST(AudioHeadless, NeverOpensADevice) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   engine::Log log({.toStderr = false, .capture = true});
-  auto audio = engine::Audio::Create(true, log);
+  auto audio = engine::CreateAudio(true, log);
   EXPECT_FALSE(audio->HasDevice());
   EXPECT_EQ(audio->Backend().Name(), "null");
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0U);

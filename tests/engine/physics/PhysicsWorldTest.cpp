@@ -367,13 +367,20 @@ class RaycastTest : public physics_test::PhysicsFixture {
     return brick;
   }
 
+  // What a tap at a screen point hits: the ray leaves the point at the camera's depth.
+  std::optional<engine::RaycastHit> CameraRay(glm::vec2 screen, float maxDistance = 1.0e6F) const {
+    glm::vec3 eye = camera->ScreenToWorldPoint(screen);
+    eye.z = camera->GetTransform().Position().z;
+    return world->RaycastForward(eye, maxDistance);
+  }
+
   engine::Camera* camera = nullptr;
 };
 
 TEST_F(RaycastTest, RayThroughABricksScreenPositionHitsIt) {
   auto& brick = Brick("brick", {2.0F, 3.0F, 0.0F});
   const glm::vec2 screen = camera->WorldToScreenPoint({2.0F, 3.0F, 0.0F});
-  const auto hit = world->Raycast(*camera, screen, 100.0F);
+  const auto hit = CameraRay(screen, 100.0F);
   ASSERT_TRUE(hit.has_value());
   EXPECT_EQ(hit->gameObject, &brick);
   EXPECT_TRUE(hit->gameObject->CompareTag("Ground"));
@@ -384,23 +391,23 @@ TEST_F(RaycastTest, RayThroughABricksScreenPositionHitsIt) {
 
   // The view is 16 units over 960 pixels, centred on the camera: (2, 3) is 120 and 180 pixels
   // right of and above the middle of the 540 x 960 screen.
-  const auto byPixel = world->Raycast(*camera, {390.0F, 660.0F});
+  const auto byPixel = CameraRay({390.0F, 660.0F});
   ASSERT_TRUE(byPixel.has_value());
   EXPECT_EQ(byPixel->gameObject, &brick);
   camera->GetTransform().SetPosition({2.0F, 3.0F, -10.0F});
-  const auto centred = world->Raycast(*camera, {270.0F, 480.0F});
+  const auto centred = CameraRay({270.0F, 480.0F});
   ASSERT_TRUE(centred.has_value()) << "the ray follows the camera";
   EXPECT_EQ(centred->gameObject, &brick);
   camera->GetTransform().SetPosition({0.0F, 0.0F, -10.0F});
 
   const glm::vec2 edge = camera->WorldToScreenPoint({2.45F, 3.0F, 0.0F});
-  EXPECT_TRUE(world->Raycast(*camera, edge).has_value());
+  EXPECT_TRUE(CameraRay(edge).has_value());
   const glm::vec2 beside = camera->WorldToScreenPoint({2.6F, 3.0F, 0.0F});
-  EXPECT_FALSE(world->Raycast(*camera, beside).has_value());
-  EXPECT_FALSE(world->Raycast(*camera, screen, 5.0F).has_value()) << "beyond the ray's length";
+  EXPECT_FALSE(CameraRay(beside).has_value());
+  EXPECT_FALSE(CameraRay(screen, 5.0F).has_value()) << "beyond the ray's length";
 
   brick.GetComponent<engine::SphereCollider>()->SetEnabled(false);
-  EXPECT_FALSE(world->Raycast(*camera, screen).has_value()) << "a hidden brick cannot be tapped";
+  EXPECT_FALSE(CameraRay(screen).has_value()) << "a hidden brick cannot be tapped";
 }
 
 TEST_F(RaycastTest, SolidCollidersNearestTheCameraWin) {
@@ -409,17 +416,17 @@ TEST_F(RaycastTest, SolidCollidersNearestTheCameraWin) {
   auto& far = Brick("far", {0.0F, 0.0F, 1.0F});
   auto& near = Brick("near", {0.1F, 0.0F, 0.5F});
   const glm::vec2 screen = camera->WorldToScreenPoint({0.0F, 0.0F, 0.0F});
-  auto hit = world->Raycast(*camera, screen);
+  auto hit = CameraRay(screen);
   ASSERT_TRUE(hit.has_value());
   EXPECT_EQ(hit->gameObject, &near);
   scene->Destroy(near);
   Steps(1);
-  hit = world->Raycast(*camera, screen);
+  hit = CameraRay(screen);
   ASSERT_TRUE(hit.has_value());
   EXPECT_EQ(hit->gameObject, &far);
   scene->Destroy(far);
   Steps(1);
-  hit = world->Raycast(*camera, screen);
+  hit = CameraRay(screen);
   ASSERT_TRUE(hit.has_value());
   EXPECT_EQ(hit->gameObject, &trigger) << "a trigger is hit when nothing solid is there";
 }

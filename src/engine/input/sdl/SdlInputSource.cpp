@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/app/Window.h"
+#include "engine/app/sdl/Window.h"
 #include "engine/input/Input.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/app/SdlEventListener.h"
+#include "engine/app/sdl/SdlEventListener.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/InputSource.h"
 

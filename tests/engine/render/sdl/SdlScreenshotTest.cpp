@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/LeakCheck.h"
-#include "engine/app/Window.h"
+#include "engine/app/sdl/Window.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GradientBackground.h"

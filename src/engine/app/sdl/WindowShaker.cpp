@@ -1,11 +1,11 @@
-#include "engine/app/WindowShaker.h"
+#include "engine/app/sdl/WindowShaker.h"
 
 #include <cmath>
 #include <numbers>
 
 #include <SDL.h>
 
-#include "engine/app/Window.h"
+#include "engine/app/sdl/Window.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -52,8 +52,9 @@ void WindowShaker::BeginFrame(Scene& scene) {
 }
 
 void WindowShaker::Place(glm::ivec2 offset) const {
-  if (SDL_Window* window = m_window.Sdl())
+  if (SDL_Window* window = m_window.Sdl()) {
     SDL_SetWindowPosition(window, m_home.x + offset.x, m_home.y + offset.y);
+  }
 }
 
 }  // namespace engine

@@ -12,7 +12,12 @@ struct Mix_Chunk;
 
 namespace engine {
 
+class Audio;
 class Log;
+
+// The scene's audio. Headless: a NullAudioBackend, and no audio device is ever opened. Windowed:
+// the SDL_mixer device, or, when there is none, a NullAudioBackend after one log line.
+std::unique_ptr<Audio> CreateAudio(bool headless, Log& log);
 
 // Plays clips on the SDL_mixer device, one mixer channel per voice. The mixer is process-wide,
 // so only one of these may be open at a time. Clips are converted to the device format on

@@ -1,4 +1,4 @@
-#include "engine/audio/SdlMixerAudioBackend.h"
+#include "engine/audio/sdl/SdlMixerAudioBackend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,19 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/log/Log.h"
 
 namespace engine {
+
+std::unique_ptr<Audio> CreateAudio(bool headless, Log& log) {
+  if (!headless) {
+    if (auto device = SdlMixerAudioBackend::Open(log))
+      return std::make_unique<Audio>(std::move(device), true);
+  }
+  return std::make_unique<Audio>(std::make_unique<NullAudioBackend>());
+}
 
 void SdlMixerAudioBackend::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
