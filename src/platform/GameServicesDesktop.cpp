@@ -30,7 +30,7 @@ constexpr const char* kBoardsLayout = R"(
   <Object name="DarkPanel" anchor="stretch">
     <Image color="#05031AD0"/>
   </Object>
-  <Object name="Window" anchor="center" size="480 620">
+  <Object name="Window" anchor="center" size="480 540">
     <Image sprite="windowPanel"/>
     <Animation>
       <In fade="true" scale="0.6" duration="1" ease="outBack"/>

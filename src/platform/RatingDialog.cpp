@@ -19,7 +19,7 @@ constexpr const char* kRateDialogLayout = R"(
   <Object name="DarkPanel" anchor="stretch">
     <Image color="#05031AC0"/>
   </Object>
-  <Object name="Window" anchor="center" size="460 470">
+  <Object name="Window" anchor="center" size="480 470">
     <Image sprite="windowPanel"/>
     <Animation>
       <In fade="true" scale="0.6" duration="1" ease="outBack"/>
@@ -31,8 +31,8 @@ constexpr const char* kRateDialogLayout = R"(
         <Text size="32" color="#FFFFFF" outline="2" text=""/>
       </Object>
     </Object>
-    <Object name="Message" anchor="stretchTop" pos="0 -70" size="-50 80">
-      <Text size="25" color="#E4E8FF" text=""/>
+    <Object name="Message" anchor="stretchTop" pos="0 -70" size="-30 80">
+      <Text size="20" color="#E4E8FF" text=""/>
     </Object>
     <Object name="RateAppButton" anchor="top" pos="0 -160" size="320 76">
       <Image sprite="greenButton"/>

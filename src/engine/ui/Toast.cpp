@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include <fmt/format.h>
-
+#include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -55,6 +54,7 @@ void Toast::Awake() {
 }
 
 void Toast::Show(std::string_view text, float seconds) {
+  GetScene().GetLog().Infof("Toast: {}", text);
   m_text = std::string(text);
   m_remaining = std::max(seconds, 0.0F);
   m_shown = 0.0F;
