@@ -14,6 +14,7 @@
 #include "content/HudLayout.h"
 #include "content/MenuScreens.h"
 #include "content/ScreenSprites.h"
+#include "content/ShopLayout.h"
 #include "content/SoundBank.h"
 #include "core/DataManager.h"
 #include "core/GameContext.h"
@@ -69,6 +70,7 @@
 #include "screens/InGameCanvas.h"
 #include "screens/MoreGamesCanvas.h"
 #include "screens/OptionsCanvas.h"
+#include "screens/ShopCanvas.h"
 #include "services/AdmobManager.h"
 #include "services/AndroidStatsManager.h"
 #include "services/IOSStatsManager.h"
@@ -254,6 +256,7 @@ void BuildGameScene(engine::Scene& scene) {
   engine::ui::Toast& toast = engine::ui::Toast::Create(scene);
   MoreGamesCanvas& moreGames = LoadMoreGamesCanvas(scene, context);
   GiftCanvas& gift = LoadGiftCanvas(scene, context);
+  ShopCanvas& shop = LoadShopCanvas(scene, context);
   engine::GameObject& root = scene.CreateObject("GameManager");
   root.SetActive(false);
   auto& data = root.AddComponent<DataManager>(scene.Service<engine::PrefStore>());
@@ -276,6 +279,9 @@ void BuildGameScene(engine::Scene& scene) {
   gift.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
   home.isGiftReady = [&gift] { return gift.isGiftReady(); };
   root.AddComponent<AndroidQuit>().toast = &toast;
+  canvases.ShopCanvas = &shop;
+  shop.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
+  home.initShop = [&shop] { shop.Init(1, false); };
   auto& economy = root.AddComponent<EconomyManager>(context);
   auto& admob = root.AddComponent<AdmobManager>(context);
   auto& rate = root.AddComponent<RateManager>(context);

@@ -44,9 +44,11 @@
 #include "platform/RewardedVideo.h"
 #include "platform/UrlOpener.h"
 #include "screens/CanvasManager.h"
+#include "screens/CostumeManager.h"
 #include "screens/GiftCanvas.h"
 #include "screens/InGameCanvas.h"
 #include "screens/MoreGamesCanvas.h"
+#include "screens/ShopCanvas.h"
 #include "screens/VortanyGame.h"
 #include "services/AdmobManager.h"
 #include "services/SoundManager.h"
@@ -334,6 +336,8 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
     if (slot == nullptr) throw CommandError{"no screen is named " + args[0]};
     if (*slot == nullptr) throw CommandError{"the screen " + args[0] + " is not in this scene"};
     canvases.ShowCanvasWhenReady(args[0]);
+    // As the home screen's shop button does: the shop opens on its skins.
+    if (auto* shop = dynamic_cast<ShopCanvas*>(*slot)) shop->Init(1, false);
   });
   AddCommand("inspect", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 1, "inspect NAME | inspect NAME/CHILD/...");
@@ -514,10 +518,20 @@ void ScriptDriver::Dump() {
   state["texts"] = DumpTexts(m_scene);
   state["toast"] = DumpToast(m_scene);
   AddMoreGamesState(state);
+  AddSkinsState(state);
   state["log"] = m_scene.GetLog().TakeCaptured();
   // Replacing what is not UTF-8 rather than throwing: a dump must come out whatever the game
   // holds (names and log lines are already clean; this is the last guard).
   m_out << state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+}
+
+void ScriptDriver::AddSkinsState(nlohmann::json& state) const {
+  const CostumeManager& costumes = *m_context.costumes;
+  nlohmann::json owned = nlohmann::json::array();
+  for (int id = 0; id <= kLastCostume; ++id) {
+    if (costumes.IsCostumeAvailable(id)) owned.push_back(id);
+  }
+  state["skins"] = {{"chosen", static_cast<int>(costumes.PlayerCostumeType())}, {"owned", std::move(owned)}};
 }
 
 void ScriptDriver::AddMoreGamesState(nlohmann::json& state) const {

@@ -52,6 +52,8 @@ class ScriptDriver {
   void AddFieldState(nlohmann::json& state) const;
   void AddMoreGamesState(nlohmann::json& state) const;
   void AddGiftState(nlohmann::json& state) const;
+  // "skins": the chosen skin and the owned ones, ascending.
+  void AddSkinsState(nlohmann::json& state) const;
   engine::ScriptedInputSource& ScriptedInput() const;
   // A touch at a pixel of the view, y from the top, beginning at the next frame.
   void Tap(glm::vec2 topDownPixel);

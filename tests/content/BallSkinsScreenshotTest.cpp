@@ -4,35 +4,28 @@
 #include <memory>
 #include <string>
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "content/GameScene.h"
-#include "content/GameSetup.h"
 #include "content/SkinArt.h"
 #include "core/GameManager.h"
 #include "economy/EconomyManager.h"
-#include "engine/app/LeakCheck.h"
-#include "engine/app/sdl/Window.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "field/HitBall.h"
 #include "field/HitBallManager.h"
 #include "screens/CanvasManager.h"
 #include "screens/HomeCanvas.h"
 #include "support/PngImage.h"
-#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/WindowedGameScene.h"
 #include "support/XvfbSession.h"
 
 namespace {
 
 using testing_support::PngImage;
 using testing_support::Rgb;
-using testing_support::ScopedEnv;
 
 constexpr int kBallPixels = 40;
 
@@ -68,8 +61,6 @@ float DistanceToSkin(const PngImage& shot, glm::ivec2 centre, const engine::Imag
 TEST(BallSkinsScreenshotTest, EveryBallInTheFieldShowsItsOwnSkinWithALightRim) {
   testing_support::XvfbSession xvfb;
   if (!xvfb.Ok()) GTEST_SKIP() << "No X server to open a window on: " << xvfb.Error();
-  ScopedEnv video("SDL_VIDEODRIVER", "x11");
-  ScopedEnv sound("SDL_AUDIODRIVER", "dummy");
   engine::Log log(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = true});
   testing_support::TempDir temp;
   const char* keep = std::getenv("BRIKORA_SCREENSHOT_DIR");
@@ -77,28 +68,11 @@ TEST(BallSkinsScreenshotTest, EveryBallInTheFieldShowsItsOwnSkinWithALightRim) {
   const std::string flying = dir + "/balls-flying.png";
   const std::string grid = dir + "/balls-grid.png";
 
-  bool saved = false;
   std::array<glm::ivec2, 26> centres{};
   {
-    auto scene = std::make_unique<engine::Scene>(log);
-    brikora::LaunchOptions options;
-    options.seed = 5;
-    options.assetDir = BRIKORA_SOURCE_DIR "/assets";
-    brikora::AddCoreServices(*scene, options);
-    engine::Window::Options windowOptions;
-    windowOptions.resizable = false;
-    std::unique_ptr<engine::Window> owned = engine::Window::Open(windowOptions, log);
-    ASSERT_NE(owned, nullptr) << "window: " << (log.Captured().empty() ? "" : log.Captured().back());
-    engine::Window& window = *owned;
-    scene->AddService(std::move(owned));
-    brikora::AddEngineServices(*scene, options, &window);
-    brikora::BuildGameScene(*scene);
-    brikora::GameManager& game = *brikora::GameManager::Current;
-    {
-      // The first frame drawn loads the X and GL libraries, which keep a few blocks for good.
-      const engine::IgnoreLeaksInScope systemLibraries;
-      scene->Frame(1.0 / 60.0);
-    }
+    testing_support::WindowedGameScene window(log);
+    ASSERT_TRUE(window.Ok()) << window.Error();
+    brikora::GameManager& game = *window.game;
     // Into the game, as the home screen's play button leads.
     auto* home = dynamic_cast<brikora::HomeCanvas*>(game.canvasManager->HomeCanvas);
     ASSERT_NE(home, nullptr);
@@ -106,12 +80,12 @@ TEST(BallSkinsScreenshotTest, EveryBallInTheFieldShowsItsOwnSkinWithALightRim) {
     auto& economy = *game.economyManager;
     economy.EcoPack().BankMoney = brikora::BigInteger("1" + std::string(60, '0'));
     for (int id = 1; id <= 25; ++id) economy.UpgradeItem(id);
-    for (int i = 0; i < 120; ++i) scene->Frame(1.0 / 60.0);
-    const bool first = scene->Service<engine::Renderer>().Screenshot(flying);
+    window.Frames(120);
+    ASSERT_TRUE(window.Screenshot(flying)) << window.Error();
 
     // Lined up, upright and still, with the bricks (and their numbers) out of the way.
-    scene->GetTime().SetTimeScale(0.0F);
-    if (engine::GameObject* blocks = scene->Find("Blocks")) blocks->SetActive(false);
+    window.scene->GetTime().SetTimeScale(0.0F);
+    if (engine::GameObject* blocks = window.scene->Find("Blocks")) blocks->SetActive(false);
     const engine::Camera& camera = *game.mainCamera;
     for (const auto& [id, ball] : game.hitballManager->hitBallList) {
       const int column = (id - 1) % 5;
@@ -126,13 +100,9 @@ TEST(BallSkinsScreenshotTest, EveryBallInTheFieldShowsItsOwnSkinWithALightRim) {
       centres[static_cast<std::size_t>(id)] =
           glm::ivec2(std::lround(screen.x), std::lround(camera.ScreenSize().y - screen.y));
     }
-    for (int i = 0; i < 70; ++i) scene->Frame(1.0 / 60.0);  // the field's particles die down
-    saved = first && scene->Service<engine::Renderer>().Screenshot(grid);
-    scene.reset();
-    brikora::GameManager::Current = nullptr;
+    window.Frames(70);  // the field's particles die down
+    ASSERT_TRUE(window.Screenshot(grid)) << window.Error();
   }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  ASSERT_TRUE(saved) << (log.Captured().empty() ? "" : log.Captured().back());
 
   const PngImage shot(grid);
   ASSERT_TRUE(shot.Ok()) << shot.Error();

@@ -84,8 +84,8 @@ TEST_F(HomeCanvasTest, TheGameOpensOnTheHomeScreenOverTheField) {
   EXPECT_EQ(TextAt(*scene, "HomeCanvas/HighScoreText"), "") << "no best score for a new player";
   EXPECT_TRUE(FindPath(*scene, "HomeCanvas/Buttons/GiftButton")->ActiveSelf())
       << "the scene has the gift screen";
+  EXPECT_TRUE(FindPath(*scene, "HomeCanvas/Buttons/ShopButton")->ActiveSelf()) << "the shop is there";
   // Screens the scene does not have: their buttons are hidden rather than dead.
-  EXPECT_FALSE(FindPath(*scene, "HomeCanvas/Buttons/ShopButton")->ActiveSelf());
   EXPECT_FALSE(FindPath(*scene, "HomeCanvas/Buttons/MoreGames")->ActiveSelf());
   EXPECT_FALSE(FindPath(*scene, "InGameCanvas/TopBar/PauseButton")->ActiveSelf())
       << "the brick field has nothing to pause";

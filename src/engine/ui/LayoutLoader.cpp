@@ -20,6 +20,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
@@ -194,10 +195,16 @@ class Builder {
       Warn(element, fmt::format("repeat {} is outside 0..{}: made once", repeat, kMaxRepeat));
       repeat = 1;
     }
+    int first = 0;
+    if (attributes.Int("repeatFrom", first) && (first < 0 || first > kMaxRepeat)) {
+      Warn(element, fmt::format("repeatFrom {} is outside 0..{}: counted from 0", first, kMaxRepeat));
+      first = 0;
+    }
     for (int i = 0; i < repeat; ++i) {
       std::string copyName = name;
+      const std::string number = std::to_string(first + i);
       for (std::size_t at = copyName.find("{i}"); at != std::string::npos; at = copyName.find("{i}", at)) {
-        copyName.replace(at, 3, std::to_string(i));
+        copyName.replace(at, 3, number);
       }
       GameObject& object = m_scene.CreateObject(copyName, &parent);
       object.SetActive(active);
@@ -209,6 +216,7 @@ class Builder {
         again.Raw("name");
         again.Raw("active");
         again.Raw("repeat");
+        again.Raw("repeatFrom");
         FillQuiet(element, object, again, depth);
       }
     }
@@ -621,6 +629,25 @@ void Builder::AddComponent(const pugi::xml_node& element, GameObject& object) {
       }
     }
     if (a.Bool("controlWidth", flag)) layout.SetControlChildWidth(flag);
+    if (a.Bool("fitHeight", flag)) layout.SetFitHeight(flag);
+  } else if (kind == "GridLayout") {
+    auto& layout = object.AddComponent<GridLayoutGroup>();
+    glm::vec2 pair(0.0F);
+    if (a.Vec2("cellSize", pair)) layout.SetCellSize(pair);
+    if (a.Vec2("spacing", pair)) layout.SetSpacing(pair);
+    int columns = 1;
+    if (a.Int("columns", columns)) layout.SetColumns(columns);
+    if (const char* raw = a.Raw("padding")) {
+      const auto values = ParseFloats(raw);
+      if (values && values->size() == 1) {
+        const float p = values->front();
+        layout.SetPadding({p, p, p, p});
+      } else if (values && values->size() == 4) {
+        layout.SetPadding({(*values)[0], (*values)[1], (*values)[2], (*values)[3]});
+      } else if (!m_quiet) {
+        Warn(element, fmt::format("bad value \"{}\" for padding of <GridLayout>", raw));
+      }
+    }
     if (a.Bool("fitHeight", flag)) layout.SetFitHeight(flag);
   } else if (kind == "Animation") {
     auto& animation = object.AddComponent<UiAnimation>();

@@ -29,8 +29,8 @@ namespace engine::ui {
 //   </Object>
 //
 // <Object>: name, active, tag, layer; repeat="N" makes N copies ("{i}" in the name becomes
-// 0..N-1). Its rectangle: anchor (a preset: center, top, bottom, left, right, topLeft,
-// topRight, bottomLeft, bottomRight, stretch, stretchTop, stretchMiddle, stretchBottom,
+// 0..N-1, or F..F+N-1 with repeatFrom="F"). Its rectangle: anchor (a preset: center, top, bottom, left,
+// right, topLeft, topRight, bottomLeft, bottomRight, stretch, stretchTop, stretchMiddle, stretchBottom,
 // stretchLeft, stretchCenter, stretchRight; it sets the anchors and the pivot, and a zero size
 // on stretched axes), then anchorMin, anchorMax, pivot, pos, size, scale, and inset (space kept
 // on every side of a stretch). Pairs are "x y"; one number stands for both.
@@ -47,6 +47,7 @@ namespace engine::ui {
 //   <ScrollRect content viewport scrollbar sensitivity/> (units per wheel notch)
 //   <Scrollbar handle value size/>
 //   <Slider fill min max value/>   <VerticalLayout spacing padding="l r t b" controlWidth fitHeight/>
+//   <GridLayout cellSize spacing columns padding="l r t b" fitHeight/>
 //   <Animation><In .../><Out .../></Animation>, each with slide="none|left|right|top|bottom",
 //       fade, scale (start or end scale), duration, delay,
 //       ease="linear|inCubic|outCubic|inOutCubic|outBack"

@@ -142,6 +142,36 @@ TEST_F(UiLayoutLoaderTest, RepeatedRowsAndLinksWork) {
   EXPECT_EQ(clicks, 1);
 }
 
+// Numbered copies from 1 in a grid of three columns, centred across a 500-wide panel that grows
+// to fit its rows.
+TEST_F(UiLayoutLoaderTest, AGridLaysOutCopiesCountedFromTheirFirstNumber) {
+  constexpr const char* kGrid = R"(<Object name="Shop"><Canvas/>
+    <Object name="Panel" anchor="stretchTop" size="-40 0">
+      <GridLayout cellSize="140 100" spacing="10 20" columns="3" padding="0 0 5 5" fitHeight="true"/>
+      <Object name="Window{i}" repeat="7" repeatFrom="1" tag="Window"><Image/></Object>
+    </Object>
+  </Object>)";
+  engine::GameObject& root = LoadLayoutText(*scene, kGrid, "grid.xml");
+  engine::GameObject* panel = root.FindChild("Panel");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->Children().size(), 7U);
+  EXPECT_EQ(panel->Children().front()->Name(), "Window1");
+  EXPECT_EQ(panel->Children().back()->Name(), "Window7");
+  EXPECT_EQ(panel->Children().back()->Tag(), "Window");
+  Frames(1);
+  const engine::ui::UiRect area = RectTransform::Of(*panel)->Rect();
+  EXPECT_FLOAT_EQ(area.Height(), 5 + 3 * 100 + 2 * 20 + 5) << "three rows";
+  const auto cell = [&](int index) { return RectTransform::Of(*panel->Children()[index])->Rect(); };
+  // 3 x 140 + 2 x 10 = 440 across 500: 30 on each side.
+  EXPECT_FLOAT_EQ(cell(0).min.x - area.min.x, 30.0F);
+  EXPECT_FLOAT_EQ(cell(2).min.x - area.min.x, 30.0F + 2 * 150.0F);
+  EXPECT_FLOAT_EQ(area.max.y - cell(0).max.y, 5.0F);
+  EXPECT_FLOAT_EQ(cell(3).min.x, cell(0).min.x) << "the fourth starts the second row";
+  EXPECT_FLOAT_EQ(cell(0).max.y - cell(3).max.y, 120.0F);
+  EXPECT_FLOAT_EQ(cell(6).Width(), 140.0F);
+  EXPECT_FLOAT_EQ(cell(6).Height(), 100.0F);
+}
+
 TEST_F(UiLayoutLoaderTest, LoadsFromAFileUnderAParent) {
   testing_support::TempDir dir;
   const std::string path = (dir / "hud.xml").string();
