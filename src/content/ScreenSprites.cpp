@@ -247,55 +247,6 @@ struct SpriteArt {
   glm::vec4 border{0.0F};  // left, bottom, right, top; texture pixels
 };
 
-constexpr int kGemSize = 96;
-
-// A cut gem seen from the front: a table on top, facets down to a point, in cyan and blue.
-engine::Image DrawGem() {
-  CairoCanvas canvas(kGemSize, kGemSize);
-  cairo_t* cr = canvas.Cr();
-  cairo_scale(cr, kGemSize / 96.0, kGemSize / 96.0);
-  struct Facet {
-    std::array<double, 6> points;
-    std::uint32_t colour;
-  };
-  // Crown (top band) and pavilion (lower part), left to right.
-  constexpr std::array<Facet, 7> kFacets = {{
-      {{6, 34, 24, 12, 32, 34}, 0x5FE3FF},
-      {{24, 12, 72, 12, 48, 34}, 0xB8F6FF},
-      {{72, 12, 90, 34, 64, 34}, 0x2FB8F0},
-      {{6, 34, 32, 34, 48, 88}, 0x1E8FE0},
-      {{32, 34, 64, 34, 48, 88}, 0x58D0FF},
-      {{64, 34, 90, 34, 48, 88}, 0x1466C2},
-      {{24, 12, 32, 34, 48, 34}, 0x8FEFFF},
-  }};
-  for (const Facet& facet : kFacets) {
-    cairo_move_to(cr, facet.points[0], facet.points[1]);
-    cairo_line_to(cr, facet.points[2], facet.points[3]);
-    cairo_line_to(cr, facet.points[4], facet.points[5]);
-    cairo_close_path(cr);
-    SetSource(cr, Hex(facet.colour));
-    cairo_fill(cr);
-  }
-  // The outline keeps the gem apart from any panel behind it.
-  cairo_move_to(cr, 24, 12);
-  cairo_line_to(cr, 72, 12);
-  cairo_line_to(cr, 90, 34);
-  cairo_line_to(cr, 48, 88);
-  cairo_line_to(cr, 6, 34);
-  cairo_close_path(cr);
-  SetSource(cr, Hex(0x0B2A5C));
-  cairo_set_line_width(cr, 4.0);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
-  cairo_move_to(cr, 28, 20);
-  cairo_line_to(cr, 44, 20);
-  SetSource(cr, Hex(0xFFFFFF), 0.8);
-  cairo_set_line_width(cr, 4.0);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_stroke(cr);
-  return canvas.ToImage();
-}
-
 // The shop windows' pictures of the skins: 104 canvas units.
 constexpr int kSkinPictureSize = 208;
 
@@ -341,7 +292,6 @@ std::vector<SpriteArt> AllSprites() {
   all.push_back({"glow", glm::vec4(0.0F)});
   all.push_back({"confetti", glm::vec4(0.0F)});
   all.push_back({"tapIcon", glm::vec4(0.0F)});
-  all.push_back({"gem", glm::vec4(0.0F)});
   for (int id = HitBallManager::kFirstBallType; id <= HitBallManager::kLastBallType; ++id) {
     all.push_back({fmt::format("ballIcon{}", id), glm::vec4(0.0F)});
     all.push_back({fmt::format("skinPicture{}", id), glm::vec4(0.0F)});
@@ -365,7 +315,6 @@ engine::Image DrawScreenSprite(std::string_view name) {
   if (name == "glow") return DrawGlow();
   if (name == "confetti") return DrawConfetti();
   if (name == "tapIcon") return DrawTapIcon();
-  if (name == "gem") return DrawGem();
   int id = 0;
   if (NumberAfter(name, "skinPicture", id)) return DrawFlatSkin(id, kSkinPictureSize, true);
   if (NumberAfter(name, "ballIcon", id)) return DrawFlatSkin(id, kBallIconSize, true);

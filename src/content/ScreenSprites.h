@@ -23,8 +23,7 @@ namespace brikora {
 //   (a soft white halo to tint) and "confetti" (a small white chip for particles to tint);
 // - "tapIcon" and "ballIcon1" ... "ballIcon25", the HUD rows' pictures of the tap and of each
 //   ball in its flat skin (as in the field);
-// - "gem", the gem currency's icon, and "skinPicture1" ... "skinPicture25", the shop's pictures
-//   of the skins.
+// - "skinPicture1" ... "skinPicture25", the shop's pictures of the skins.
 void RegisterScreenSprites(engine::ui::UiSystem& ui, engine::Renderer& renderer);
 // The same with the scene's UiSystem and Renderer; logs and does nothing without them.
 void RegisterScreenSprites(engine::Scene& scene);
