@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,24 @@ TEST(ShopScenarioTest, GemsBuySkinsAndTheChoiceSurvivesARestart) {
   EXPECT_EQ(first.dumps[2]["skins"], json({{"chosen", 13}, {"owned", {1, 12, 13}}}));
   EXPECT_EQ(first.dumps[2]["gems"], 0);
   EXPECT_EQ(first.dumps[3]["skins"]["chosen"], 12) << "an owned window chooses its skin";
+
+  // The windows' colours, as a player sees them: the chosen green-yellow, the other owned blue.
+  const GameRun colours =
+      RunGame(Args(data),
+              std::string(kOpenShop) +
+                  "inspect CharWindow12/ItemBackground\ninspect CharWindow13/ItemBackground\n"
+                  "inspect CharWindow1/ItemBackground\n",
+              data);
+  ASSERT_EQ(colours.status, 0) << colours.err;
+  std::vector<json> inspected;
+  std::istringstream lines(colours.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("\"color\"") != std::string::npos) inspected.push_back(json::parse(line));
+  }
+  ASSERT_EQ(inspected.size(), 3U) << colours.out;
+  EXPECT_EQ(inspected[0]["color"], "#ACDD31FF");
+  EXPECT_EQ(inspected[1]["color"], "#00BEFFFF");
+  EXPECT_EQ(inspected[2]["color"], "#00BEFFFF");
 
   const GameRun second = RunGame(Args(data), "advance 0.2\ndump\n", data);
   ASSERT_EQ(second.dumps.size(), 1U) << second.err;
