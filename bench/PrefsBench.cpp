@@ -96,4 +96,55 @@ void BM_SetString2KRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_SetString2KRecord)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
+// The baseline of an open: the same pragmas and the lighter quick_check, straight through SQLite.
+double RawOpenWithQuickCheckMs(const std::filesystem::path& path) {
+  const auto start = Clock::now();
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA journal_size_limit=1048576",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close_v2(db);
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Opening a large store (state.range(0) MB in 20 KB values and one 10 MB value, far beyond a
+// player's few KB), which runs the full integrity_check, against the raw open with quick_check.
+void BM_OpenLargeStore(benchmark::State& state) {
+  bench::ScratchDir dir;
+  engine::Log log(engine::Log::Options{.toStderr = true, .filePath = {}, .capture = false});
+  const auto path = dir.Path() / "prefs.db";
+  {
+    auto store = engine::SqlitePrefStore::Open(path, log);
+    if (!store) {
+      state.SkipWithError("cannot open the store");
+      return;
+    }
+    store->SetString("EcoPack", std::string(10'000'000, '7'));
+    const std::string value(20 * 1024, 'v');
+    for (std::int64_t i = 0; i < state.range(0) * 50; ++i) store->SetString("key" + std::to_string(i), value);
+  }
+  double ours = 0;
+  double baseline = 0;
+  std::size_t n = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    auto store = engine::SqlitePrefStore::Open(path, log);
+    ours += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(store.get());
+    store.reset();
+    baseline += RawOpenWithQuickCheckMs(path);
+    ++n;
+  }
+  state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+  state.counters["open_integrity_ms"] = ours / static_cast<double>(n);
+  state.counters["raw_quick_check_ms"] = baseline / static_cast<double>(n);
+  state.counters["ratio_vs_quick_check"] = ours / baseline;
+}
+BENCHMARK(BM_OpenLargeStore)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/app/sdl/Window.h"
 #include "engine/app/sdl/WindowedRunner.h"
 #include "engine/log/Log.h"
+#include "engine/prefs/PrefStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -93,9 +94,15 @@ int Run(int argc, char** argv) {
     options.clockStart = platform::DateTime(ticks, platform::DateTimeKind::Local);
   }
   if (!brikora::EnsureDirectory(options.dataDir)) {
-    std::fprintf(stderr, "error: cannot create the data directory %s: %s\n", options.dataDir.c_str(),
-                 std::strerror(errno));
-    return kExitFailure;
+    // A folder named on the command line must work; the default one may be broken on the
+    // player's machine, and the game still runs (its store then says progress is not saved).
+    if (!dataDir.empty()) {
+      std::fprintf(stderr, "error: cannot create the data directory %s: %s\n", options.dataDir.c_str(),
+                   std::strerror(errno));
+      return kExitFailure;
+    }
+    std::fprintf(stderr, "warning: cannot create the data directory %s: %s; nothing will be saved\n",
+                 options.dataDir.c_str(), std::strerror(errno));
   }
 
   engine::Log::Options logOptions;
@@ -116,6 +123,11 @@ int Run(int argc, char** argv) {
 
   auto scene = std::make_unique<engine::Scene>(log);
   brikora::AddCoreServices(*scene, options);
+  if (!dataDir.empty() && !scene->Service<engine::PrefStore>().Saves()) {
+    std::fprintf(stderr, "error: the data directory %s cannot be used to save the game\n",
+                 options.dataDir.c_str());
+    return kExitFailure;
+  }
 
   if (headless) {
     brikora::AddEngineServices(*scene, options, nullptr);

@@ -71,6 +71,7 @@
 #include "screens/MoreGamesCanvas.h"
 #include "screens/OptionsCanvas.h"
 #include "screens/ShopCanvas.h"
+#include "screens/StoreMonitor.h"
 #include "services/AdmobManager.h"
 #include "services/AndroidStatsManager.h"
 #include "services/IOSStatsManager.h"
@@ -282,6 +283,7 @@ void BuildGameScene(engine::Scene& scene) {
   canvases.ShopCanvas = &shop;
   shop.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
   home.initShop = [&shop] { shop.Init(1, false); };
+  root.AddComponent<StoreMonitor>(context, toast);
   auto& economy = root.AddComponent<EconomyManager>(context);
   auto& admob = root.AddComponent<AdmobManager>(context);
   auto& rate = root.AddComponent<RateManager>(context);

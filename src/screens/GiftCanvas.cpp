@@ -91,7 +91,12 @@ platform::TimeSpan GiftCanvas::NextGiftIntervalFor(int count) {
   }
 }
 
-int GiftCanvas::givenGiftCount() const { return Context().data->GetInt(kGivenGiftCountKey, 0); }
+int GiftCanvas::givenGiftCount() const {
+  // Every int keeps its meaning (a negative count waits the longest interval); only a value of
+  // another kind is mended.
+  return Context().data->GetCheckedInt(kGivenGiftCountKey, 0, std::numeric_limits<int>::min(),
+                                       std::numeric_limits<int>::max(), GetScene().GetLog());
+}
 
 void GiftCanvas::SetGivenGiftCount(int value) { Context().data->SetInt(kGivenGiftCountKey, value); }
 
@@ -119,7 +124,10 @@ bool GiftCanvas::giftCanvasOpened() const { return Context().data->GetBool(kGift
 
 void GiftCanvas::SetGiftCanvasOpened(bool value) { Context().data->SetBool(kGiftCanvasOpenedKey, value); }
 
-int GiftCanvas::pendingGiftIndex() const { return Context().data->GetInt(kPendingGiftIndexKey, -1); }
+int GiftCanvas::pendingGiftIndex() const {
+  return Context().data->GetCheckedInt(kPendingGiftIndexKey, -1, std::numeric_limits<int>::min(),
+                                       std::numeric_limits<int>::max(), GetScene().GetLog());
+}
 
 std::optional<platform::DateTime> GiftCanvas::PeekNextGiftDate() const {
   const DataManager& data = *Context().data;

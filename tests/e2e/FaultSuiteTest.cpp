@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@ namespace {
 using nlohmann::json;
 using testing_support::GameRun;
 using testing_support::RunGame;
+using testing_support::RunOptions;
 using testing_support::TempDir;
 
 std::vector<std::string> Args(const TempDir& data) {
@@ -273,6 +278,196 @@ TEST_P(RecordFaultTest, StartsTwiceSaysWhatItMendedAndKeepsACopy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordFaultTest, ::testing::ValuesIn(RecordCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Damaged or unusable stores. Each is started twice; the data folder is reached through
+// --data-dir or through XDG_DATA_HOME (the default folder).
+struct StoreCase {
+  const char* name;
+  std::function<void(const std::filesystem::path& dataDir, const TempDir& scratch)> damage;
+  bool viaXdg = false;       // no --data-dir: the folder is $XDG_DATA_HOME/brikora
+  bool permissions = false;  // a permission fault: run as an unprivileged user when the suite is root
+  int status = 0;
+  std::string logged;                            // the first start says this
+  std::string copy;                              // a file of the data folder kept as it was found
+  std::function<void(const json& start)> check;  // the state of both starts
+  bool told = false;                             // the toast says progress will not be saved
+};
+
+void PrintTo(const StoreCase& c, std::ostream* out) { *out << c.name; }
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void ExpectProgressKept(const json& start) {
+  EXPECT_EQ(start["bank"], "777");
+  EXPECT_EQ(start["gems"], 5);
+  EXPECT_EQ(start["damages"][1], "1");
+}
+
+void ExpectNewPlayer(const json& start) {
+  EXPECT_EQ(start["bank"], "0");
+  EXPECT_EQ(start["level"], 1);
+  ExpectTenBricksInTheField(start);
+}
+
+constexpr uid_t kNobody = 65534;
+
+void GiveTo(const std::filesystem::path& path, uid_t user) {
+  ASSERT_EQ(::chown(path.c_str(), user, user), 0) << path;
+  if (!std::filesystem::is_directory(path)) return;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+    ASSERT_EQ(::lchown(entry.path().c_str(), user, user), 0) << entry.path();
+  }
+}
+
+std::vector<StoreCase> StoreCases() {
+  using D = const std::filesystem::path&;
+  using S = const TempDir&;
+  std::vector<StoreCase> cases;
+  cases.push_back({"CutShort",
+                   [](D d, S) {
+                     const std::string bytes = ReadBytes(d / "prefs.db");
+                     WriteBytes(d / "prefs.db", bytes.substr(0, bytes.size() / 2));
+                   },
+                   false, false, 0, "is damaged", "prefs.db.corrupt-1", ExpectNewPlayer});
+  cases.push_back({"GarbageFile", [](D d, S) { WriteBytes(d / "prefs.db", std::string(20000, '\x5a')); },
+                   false, false, 0, "is damaged", "prefs.db.corrupt-1", ExpectNewPlayer});
+  cases.push_back({"GarbageInTheLastPage",
+                   [](D d, S) {
+                     std::string bytes = ReadBytes(d / "prefs.db");
+                     bytes.replace(bytes.size() - 4096, 4096, std::string(4096, '\x5a'));
+                     WriteBytes(d / "prefs.db", bytes);
+                   },
+                   false, false, 0, "values that could still be read", "prefs.db.corrupt-1",
+                   [](const json& start) {
+                     // The last page holds the economy record and the gems; the rows before it
+                     // (the field among them) are carried over.
+                     ExpectTenBricksInTheField(start);
+                     EXPECT_FALSE(Logged(start, "with the 0 values")) << start["log"].dump();
+                     EXPECT_FALSE(Logged(start, "\"LastSavedLevel\" cannot be read"));
+                   }});
+  cases.push_back({"WrongSchema",
+                   [](D d, S) {
+                     testing_support::RunSql(d / "prefs.db", "DROP TABLE prefs; CREATE TABLE prefs (a, b);");
+                   },
+                   false, false, 0, "is damaged", "prefs.db.corrupt-1", ExpectNewPlayer});
+  cases.push_back({"TableGone", [](D d, S) { testing_support::RunSql(d / "prefs.db", "DROP TABLE prefs;"); },
+                   false, false, 0, "held no values", "", ExpectNewPlayer});
+  cases.push_back({"EmptyFile", [](D d, S) { WriteBytes(d / "prefs.db", ""); }, false, false, 0,
+                   "was an empty file (0 bytes)", "", ExpectNewPlayer});
+  cases.push_back({"HeaderMakesItReadOnly",
+                   [](D d, S) {
+                     std::fstream file(d / "prefs.db", std::ios::in | std::ios::out | std::ios::binary);
+                     file.seekp(18);
+                     file.put(3);
+                   },
+                   false, false, 0, "the file can only be read", "prefs.db.corrupt-1", ExpectProgressKept});
+  cases.push_back({"AnotherStoresWal",
+                   [](D d, S scratch) {
+                     std::string wal;
+                     {
+                       auto other = testing_support::OpenStore(scratch / "other.db");
+                       ASSERT_NE(other, nullptr);
+                       other->SetString("EcoPack", std::string(20000, 'o'));
+                       wal = ReadBytes(scratch / "other.db-wal");
+                     }
+                     WriteBytes(d / "prefs.db-wal", wal);
+                   },
+                   false, false, 0, "belongs to another store", "prefs.db.corrupt-1-wal",
+                   ExpectProgressKept});
+  cases.push_back({"ReadOnlyFile",
+                   [](D d, S) { std::filesystem::permissions(d / "prefs.db", std::filesystem::perms(0400)); },
+                   false, true, 0, "the file cannot be written", "prefs.db.corrupt-1", ExpectProgressKept});
+  cases.push_back({"UnwritableFolder",
+                   [](D d, S) { std::filesystem::permissions(d, std::filesystem::perms(0500)); }, true, true,
+                   0, "nothing will be saved", "", ExpectProgressKept, true});
+  cases.push_back({"UnwritableFolderNamedOnTheCommandLine",
+                   [](D d, S) { std::filesystem::permissions(d, std::filesystem::perms(0500)); }, false, true,
+                   1, "", "", nullptr});
+  cases.push_back({"FolderIsAFile",
+                   [](D d, S) {
+                     std::filesystem::remove_all(d);
+                     WriteBytes(d, "a file where the folder goes");
+                   },
+                   true, false, 0, "Preferences are kept in memory", "", ExpectNewPlayer, true});
+  cases.push_back({"FolderNamedOnTheCommandLineIsAFile",
+                   [](D d, S) {
+                     std::filesystem::remove_all(d);
+                     WriteBytes(d, "a file where the folder goes");
+                   },
+                   false, false, 1, "", "", nullptr});
+  return cases;
+}
+
+class StoreFaultTest : public ::testing::TestWithParam<StoreCase> {};
+
+TEST_P(StoreFaultTest, StartsTwiceAndKeepsWhatCouldBeRead) {
+  const StoreCase& c = GetParam();
+  TempDir scratch;
+  const std::filesystem::path xdg = scratch / "xdg";
+  const std::filesystem::path data = xdg / "brikora";
+  std::filesystem::create_directories(data);
+  {
+    const GameRun first =
+        RunGame({"--seed", "6", "--clock", "2026-06-01T10:00:00", "--data-dir", data.string()},
+                "advance 0.5\ngrant bank 777\ngrant gems 5\nupgrade 1\nadvance 0.5\n"
+                "tap-object targetBall3\nadvance 0.2\nquit\n",
+                scratch);
+    ASSERT_EQ(first.status, 0) << first.err;
+  }
+  c.damage(data, scratch);
+  if (HasFatalFailure()) return;
+  const std::string kept = c.copy.empty() ? "" : ReadBytes(data / c.copy.substr(0, c.copy.find(".corrupt")));
+  RunOptions options;
+  if (c.permissions && ::geteuid() == 0) {
+    // Permissions do not stop the superuser: the game runs as an ordinary user instead.
+    GiveTo(scratch.Path(), kNobody);
+    options.user = kNobody;
+  }
+  std::vector<std::string> args = {"--seed", "6", "--clock", "2026-06-01T10:00:00"};
+  if (c.viaXdg) {
+    options.env.emplace_back("XDG_DATA_HOME", xdg.string());
+  } else {
+    args.insert(args.end(), {"--data-dir", data.string()});
+  }
+
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start == 0 ? "first start" : "second start");
+    const GameRun run = RunGame(args, "advance 0.5\ndump\n", scratch, options);
+    ASSERT_EQ(run.status, c.status) << run.err;
+    if (c.status != 0) {
+      EXPECT_NE(run.err.find("error: "), std::string::npos) << run.err;
+      continue;
+    }
+    ASSERT_EQ(run.dumps.size(), 1U) << run.out << run.err;
+    const json& state = run.dumps[0];
+    if (start == 0 && !c.logged.empty()) {
+      EXPECT_TRUE(Logged(state, c.logged)) << state["log"].dump();
+    }
+    if (start == 1 && !c.told) {
+      EXPECT_FALSE(Logged(state, "Preference store")) << "the new store is whole: " << state["log"].dump();
+    }
+    EXPECT_EQ(state["toast"] == "Your progress will not be saved", c.told) << state["toast"];
+    c.check(state);
+  }
+  if (!c.copy.empty() && c.copy.ends_with("corrupt-1")) {
+    EXPECT_EQ(ReadBytes(data / c.copy), kept) << "the damaged file is kept as it was found";
+  } else if (!c.copy.empty()) {
+    EXPECT_TRUE(std::filesystem::exists(data / c.copy));
+  }
+  std::error_code ec;
+  if (std::filesystem::is_directory(data, ec))
+    std::filesystem::permissions(data, std::filesystem::perms::owner_all, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreFaultTest, ::testing::ValuesIn(StoreCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -35,6 +35,7 @@ struct GameRun {
 struct RunOptions {
   std::optional<mode_t> umask;                           // the child's umask
   std::vector<std::pair<std::string, std::string>> env;  // set (an empty value unsets)
+  std::optional<uid_t> user;                             // run as this user (and group of the same number)
 };
 
 // The XDG config home of the runs in `scratch`: the game's settings live in its "brikora" folder.
@@ -64,6 +65,7 @@ inline GameRun RunProgram(std::vector<std::string> argv, const TempDir& scratch,
     if (out < 0 || err < 0) _exit(126);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
+    if (options.user && (setgid(*options.user) != 0 || setuid(*options.user) != 0)) _exit(125);
     std::vector<char*> raw;
     for (auto& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);

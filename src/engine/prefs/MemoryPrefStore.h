@@ -13,6 +13,12 @@ namespace engine {
 // A store that lives as long as the object: for tests, and the fallback when no file can be used.
 class MemoryPrefStore final : public PrefStore {
  public:
+  enum class Role {
+    Memory,    // a store that is meant to live in memory (tests, a run without a data folder)
+    StandsIn,  // in place of a file that cannot be used: Saves() is false
+  };
+  explicit MemoryPrefStore(Role role = Role::Memory) : m_role(role) {}
+
   void SetInt(std::string_view key, std::int32_t value) override;
   void SetFloat(std::string_view key, float value) override;
   void SetString(std::string_view key, std::string_view value) override;
@@ -24,6 +30,7 @@ class MemoryPrefStore final : public PrefStore {
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
   void Flush() override {}
+  bool Saves() const override { return m_role == Role::Memory; }
 
   std::size_t Size() const { return m_values.size(); }
 
@@ -34,6 +41,7 @@ class MemoryPrefStore final : public PrefStore {
   void Set(std::string_view key, Value value);
 
   std::map<std::string, Value, std::less<>> m_values;
+  Role m_role;
 };
 
 }  // namespace engine

@@ -52,8 +52,17 @@ class PrefStore {
   virtual bool HasKey(std::string_view key) const = 0;
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
-  // Every write is already durable when it returns; Flush only lets a backend tidy up.
+  // Every write is already durable when it returns; Flush only lets a backend tidy up (and
+  // write again what a passing failure held back).
   virtual void Flush() = 0;
+
+  // False when the values will not outlive the process: no file could be used. The player must
+  // be told that progress will not be saved.
+  virtual bool Saves() const { return true; }
+  // True once after the backend had to start a new file during play (the old one was damaged):
+  // only what could still be read was carried over, so the owner should write again everything
+  // it holds in memory.
+  virtual bool TakeReplaced() { return false; }
 };
 
 }  // namespace engine

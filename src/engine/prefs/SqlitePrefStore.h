@@ -1,7 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/prefs/PrefStore.h"
 
@@ -11,21 +17,34 @@ struct sqlite3_stmt;
 namespace engine {
 
 class Log;
+class MemoryPrefStore;
 
 // The store in one SQLite database file (WAL journal, synchronous=FULL): every setter is one
 // committed statement, so a value that a setter has returned survives a crash of the process or
 // the machine, and a crash in the middle of a write leaves the previous value. The database and
 // its -wal/-shm files are readable by the owner only (mode 0600).
 //
-// Used from one thread. Values of 10 MB and more are fine; each read copies the value.
+// The file is checked whole (integrity_check) when it opens. A file that turns out to be damaged
+// ("malformed", "not a database", or read-only when it should not be), at the open or later in
+// play, is moved aside to "<path>.corrupt-<n>" (its WAL to "<path>.corrupt-<n>-wal"; the three
+// newest copies are kept), and a new store takes its place holding every value that could still
+// be read from the old one; TakeReplaced() then tells the owner to write again what it holds in
+// memory. A write that fails for a reason that may pass (a full disk, an I/O error, a lock) is
+// not damage: the value waits, reads see it, and it is written again at the next write or Flush.
+// When no file can be used any more, the values stay in memory for the run and Saves() is false.
+// Every such event is one log line saying what happened and where the old file went.
+//
+// Used from one thread. Values of 10 MB and more are fine; each read copies the value. Reads
+// are const, but one that finds the file damaged replaces the file as a write would.
 class SqlitePrefStore final : public PrefStore {
  public:
-  // Opens or creates the database at `path`, creating missing parent folders. A file that is not
-  // a readable store is logged and moved aside to "<path>.corrupt-<n>" (its WAL to
-  // "<path>.corrupt-<n>-wal"), and an empty store starts in its place. Null, with a log line,
-  // when no database can be used at `path`.
+  static constexpr int kKeptCopies = 3;
+
+  // Opens or creates the database at `path`, creating missing parent folders; a damaged file is
+  // moved aside as above. Null, with a log line, when no database can be used at `path`.
   static std::unique_ptr<SqlitePrefStore> Open(const std::filesystem::path& path, Log& log);
-  // As Open, but falls back to an in-memory store (with a log line) instead of giving null.
+  // As Open, but falls back to an in-memory store whose Saves() is false (with a log line)
+  // instead of giving null.
   static std::unique_ptr<PrefStore> OpenOrMemory(const std::filesystem::path& path, Log& log);
 
   ~SqlitePrefStore() override;
@@ -33,7 +52,8 @@ class SqlitePrefStore final : public PrefStore {
   void SetInt(std::string_view key, std::int32_t value) override;
   void SetFloat(std::string_view key, float value) override;
   void SetString(std::string_view key, std::string_view value) override;
-  // One transaction: a failure on any key rolls all of them back (logged).
+  // One transaction: a failure on any key rolls all of them back (logged); they then wait
+  // together, or move to a new store together.
   void SetInts(std::span<const IntWrite> writes) override;
   // Absent too for an integer that does not fit 32 bits (a file not written by the game).
   std::optional<std::int32_t> GetInt(std::string_view key) const override;
@@ -44,10 +64,17 @@ class SqlitePrefStore final : public PrefStore {
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
-  // Nothing to do: every write has been committed and synced when its setter returned.
-  void Flush() override {}
+  // Writes the values that wait (see above); every other write is already committed and synced.
+  void Flush() override;
+  bool Saves() const override;
+  bool TakeReplaced() override;
 
   const std::filesystem::path& Path() const { return m_path; }
+  // The writes waiting for a full disk to have room, or for an I/O error to pass.
+  std::size_t WaitingWrites() const { return m_pending.size(); }
+  // Caps the file at `pages` pages of the database's page size: a write past it fails as on a
+  // full disk. For exercising that path; the game never sets it.
+  void LimitPages(std::int64_t pages);
 
  private:
   struct DbCloser {
@@ -59,27 +86,72 @@ class SqlitePrefStore final : public PrefStore {
   using Db = std::unique_ptr<sqlite3, DbCloser>;
   using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
   struct OpenResult;
+  // One stored value: its kind (int, float, string) and its value as SQLite holds it.
+  struct Row {
+    int kind = 0;
+    RawValue value;
+  };
+  using Rows = std::map<std::string, Row, std::less<>>;
+  // A write waiting to be done again; no row is a delete.
+  using Pending = std::map<std::string, std::optional<Row>, std::less<>>;
 
   SqlitePrefStore(std::filesystem::path path, Log& log);
-  OpenResult TryOpen();
-  void CloseDb();
-  // Binds the key and kind of the upsert; the caller binds the value, then calls Write.
-  bool BindUpsert(std::string_view key, int kind);
-  // Runs the bound write statement `stmt` to completion; logs a failure naming `key`.
-  void Write(sqlite3_stmt* stmt, std::string_view key);
-  // Steps the bound select; true when it stands on a row whose kind is `kind` (any kind if < 0).
-  bool Select(std::string_view key, int kind) const;
-  void LogFailure(std::string_view what, std::string_view key) const;
-  // Runs a statement without results; false (logged) when it fails.
-  bool Execute(const char* sql, std::string_view what);
+  OpenResult TryOpen() const;
+  // Whether the -wal file found beside the store at open holds frames of this store; when it
+  // does not, it is moved aside and the file is read without it.
+  bool CheckWal(std::uintmax_t walSizeAtOpen, std::optional<std::uint32_t> fileStoreId) const;
+  void CloseDb() const;
+  // Every value that can still be read from the open file, as far as damaged pages allow.
+  Rows ReadRows() const;
+  // The same from the file opened only for reading, for a file the store cannot open to write.
+  Rows ReadOnlyRows() const;
+  static Rows ScanRows(sqlite3* db);
+  // Moves the file and its WAL aside and keeps the newest kKeptCopies copies; the path moved to,
+  // or nothing (logged by the caller) when the file cannot be moved.
+  std::optional<std::filesystem::path> MoveAside(std::string& error) const;
+  // Writes `rows` into the open (new) store in one transaction.
+  bool WriteRows(const Rows& rows) const;
+  // The file proved damaged (`why`) during play: start a new file with what can be read, or
+  // keep everything in memory when no file can be used.
+  void Recover(std::string_view why) const;
+  void FallBackToMemory(const Rows& rows, std::string_view why) const;
+  // The file at the store's path is no longer the one open (replaced or removed behind the
+  // store's back): writes would go to a file nobody reads again.
+  bool FileMoved() const;
+  void RememberFile() const;
+
+  // Runs one write of `key` (nothing for a delete); returns SQLite's code.
+  int Put(std::string_view key, const std::optional<Row>& row) const;
+  // The single write path: waiting writes first, then this one; damage and passing failures
+  // are handled as the class comment says.
+  void Write(std::string_view key, std::optional<Row> row);
+  // Writes what waits; stops at the first that fails again.
+  void FlushPending() const;
+  // A failed write of `what` with SQLite's code `rc`: waits, recovers, or is only logged.
+  enum class Outcome { Done, Waits, Replaced, Logged };
+  Outcome HandleWriteFailure(int rc, std::string_view what) const;
+
+  // Steps the bound select; SQLITE_ROW, SQLITE_DONE or an error (a damaged file is recovered
+  // and the select runs again on the new store).
+  int Select(std::string_view key) const;
+  std::optional<Row> Read(std::string_view key) const;
+  void LogFailure(std::string_view what, std::string_view key, int rc) const;
 
   std::filesystem::path m_path;
   Log& m_log;
-  Db m_db;
-  Stmt m_upsert;
-  Stmt m_select;
-  Stmt m_delete;
-  Stmt m_deleteAll;
+  mutable Db m_db;
+  mutable Stmt m_upsert;
+  mutable Stmt m_select;
+  mutable Stmt m_delete;
+  mutable Stmt m_deleteAll;
+  mutable Pending m_pending;
+  // Set once no file can be used: every value lives here for the rest of the run.
+  mutable std::unique_ptr<MemoryPrefStore> m_memory;
+  mutable bool m_replaced = false;
+  mutable bool m_recovering = false;
+  mutable bool m_warnedWaiting = false;
+  mutable std::optional<std::pair<std::uintmax_t, std::uintmax_t>> m_file;  // device and inode
+  std::optional<std::int64_t> m_pageLimit;
 };
 
 }  // namespace engine

@@ -219,7 +219,7 @@ TEST(SqlitePrefStoreTest, UnreadableFileIsMovedAsideAndAnEmptyStoreStarts) {
   EXPECT_EQ(ReadFile(path.string() + ".corrupt-1"), garbage);
 }
 
-TEST(SqlitePrefStoreTest, DamagedDatabaseIsMovedAside) {
+TEST(SqlitePrefStoreTest, DamagedDatabaseIsMovedAsideAndWhatCanBeReadIsKept) {
   TempDir dir;
   engine::Log log(Captured());
   const auto path = dir / "prefs.db";
@@ -230,14 +230,44 @@ TEST(SqlitePrefStoreTest, DamagedDatabaseIsMovedAside) {
   }
   std::string bytes = ReadFile(path);
   ASSERT_GT(bytes.size(), 100'000u);
+  // One page in the middle overwritten: the rows on either side of it can still be read.
+  bytes.replace(100 * 4096, 4096, std::string(4096, '\x5a'));
+  WriteFile(path, bytes);
+
+  auto store = engine::SqlitePrefStore::Open(path, log);
+  ASSERT_TRUE(store);
+  int kept = 0;
+  for (int i = 0; i < 200; ++i) {
+    const auto value = store->GetString("key" + std::to_string(i));
+    if (!value) continue;
+    EXPECT_EQ(*value, std::string(3000, 'a'));
+    ++kept;
+  }
+  EXPECT_GE(kept, 190) << "the rows on either side of the damaged page are carried over";
+  EXPECT_LT(kept, 200);
+  EXPECT_EQ(ReadFile(path.string() + ".corrupt-1"), bytes);
+  EXPECT_TRUE(log.Contains("started a new store with the " + std::to_string(kept) + " values"))
+      << testing::PrintToString(log.Captured());
+}
+
+TEST(SqlitePrefStoreTest, ACutFileIsMovedAsideWhole) {
+  TempDir dir;
+  engine::Log log(Captured());
+  const auto path = dir / "prefs.db";
+  {
+    auto store = engine::SqlitePrefStore::Open(path, log);
+    ASSERT_TRUE(store);
+    for (int i = 0; i < 200; ++i) store->SetString("key" + std::to_string(i), std::string(3000, 'a'));
+  }
+  std::string bytes = ReadFile(path);
   bytes.resize(bytes.size() / 3);
   WriteFile(path, bytes);
 
   auto store = engine::SqlitePrefStore::Open(path, log);
   ASSERT_TRUE(store);
-  EXPECT_FALSE(store->HasKey("key0"));
-  EXPECT_TRUE(std::filesystem::exists(path.string() + ".corrupt-1"));
-  EXPECT_TRUE(log.Contains("unreadable"));
+  EXPECT_FALSE(store->HasKey("key0")) << "SQLite reads nothing from a file cut short";
+  EXPECT_EQ(ReadFile(path.string() + ".corrupt-1"), bytes);
+  EXPECT_TRUE(log.Contains("moved it to")) << testing::PrintToString(log.Captured());
 }
 
 TEST(SqlitePrefStoreTest, UnusablePathFallsBackToMemory) {
