@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "core/DataManager.h"
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "core/Helpers.h"
 #include "economy/BigInteger.h"
@@ -145,6 +146,7 @@ struct EconomyStore {
     auto& context = scene->AddService(std::make_unique<brikora::GameContext>());
     context.store.Set(store);
     context.clock.Set(scene->Service<platform::Clock>());
+    context.events.Set(scene->AddService(std::make_unique<brikora::GameEvents>()));
     auto& root = scene->CreateObject("GameManager");
     root.SetActive(false);
     context.data.Set(root.AddComponent<brikora::DataManager>(store));

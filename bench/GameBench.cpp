@@ -17,6 +17,7 @@
 #include "ProcessRun.h"
 #include "content/GameScene.h"
 #include "content/GameSetup.h"
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "economy/EconomyManager.h"
 #include "engine/app/Runner.h"
@@ -112,9 +113,12 @@ class GameScene {
 
  private:
   static void SwitchOffScreens(brikora::GameManager& game) {
-    game.CancelInvoke(brikora::InGameCanvas::kRefreshCall);
     game.CancelInvoke(brikora::InGameCanvas::kBoostersCall);
     if (brikora::CanvasManager* canvases = game.canvasManager) {
+      // The HUD's texts follow the change events: no subscription, no redraw.
+      if (auto* hud = dynamic_cast<brikora::InGameCanvas*>(canvases->InGameCanvas)) {
+        game.GetScene().Service<brikora::GameEvents>().Unsubscribe(hud);
+      }
       if (canvases->InGameCanvas != nullptr) canvases->InGameCanvas->GetGameObject().SetActive(false);
       if (canvases->IdleCanvas != nullptr) canvases->IdleCanvas->GetGameObject().SetActive(false);
     }

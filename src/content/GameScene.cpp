@@ -18,7 +18,9 @@
 #include "content/SoundBank.h"
 #include "core/DataManager.h"
 #include "core/GameContext.h"
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
+#include "core/GameSession.h"
 #include "core/Settings.h"
 #include "economy/EconomyManager.h"
 #include "economy/GemManager.h"
@@ -235,6 +237,7 @@ void AddEngineServices(engine::Scene& scene, const LaunchOptions& options, engin
 
 void BuildGameScene(engine::Scene& scene) {
   GameContext& context = scene.AddService(std::make_unique<GameContext>());
+  context.events.Set(scene.AddService(std::make_unique<GameEvents>()));
   context.store.Set(scene.Service<engine::PrefStore>());
   context.clock.Set(scene.Service<platform::Clock>());
   context.random.Set(scene.Service<platform::Random>());
@@ -251,6 +254,8 @@ void BuildGameScene(engine::Scene& scene) {
   RegisterScreenSprites(scene);
   RegisterGiftSprites(scene);
   InGameCanvas& inGame = AddInGameCanvas(scene, context);
+  // Where the HUD used to hear of pauses and the quit: first among the game's parts.
+  scene.CreateObject("GameSession").AddComponent<GameSession>(context);
   IdleCanvas& idle = LoadIdleCanvas(scene, context);
   HomeCanvas& home = LoadHomeCanvas(scene, context);
   OptionsCanvas& options = LoadOptionsCanvas(scene, context);
@@ -303,7 +308,7 @@ void BuildGameScene(engine::Scene& scene) {
   balls.materialForBall = [&costumes](int id) {
     return costumes.GetMaterialByCostume(static_cast<CostumeType>(id));
   };
-  root.AddComponent<Tapper>(context).isIdleScreenOpen = [&idle] { return idle.isOpen; };
+  root.AddComponent<Tapper>(context);
   auto& game = root.AddComponent<GameManager>(context);
   game.bgMaterial = background.get();
   game.lavaMaterial = lava.get();
@@ -332,19 +337,13 @@ void BuildGameScene(engine::Scene& scene) {
   context.soundPlayer.Set(sound);
   context.screenShower.Set(canvases);
   context.brickLevels.Set(walls);
-  context.idleMoney.Set(economy);
+  context.sessionEconomy.Set(economy);
   context.ratePrompt.Set(rate);
+  context.reminders.Set(notifications);
+  context.idleScreen.Set(idle);
+  context.ballOwner.Set(balls);
   context.CheckComplete();
 
-  // The calls upwards that remain, from the economy and the field into the balls and the HUD.
-  economy.onBallBought = [&balls](int id) { balls.SpawnBall(id); };
-  economy.onBallUpgraded = [&balls](int id) { balls.UpgradeBall(id); };
-  economy.onBallsPanelChanged = [&inGame] { inGame.UpdateBallsPanel(); };
-  walls.onLevelProgressChanged = [&inGame] { inGame.UpdateLevelPertentage(); };
-  walls.isBoosterPanelOpenned = [&inGame] { return inGame.IsBoosterPanelOpenned(); };
-  walls.setBoostersButtonTextColor = [&inGame](const glm::vec4& colour) {
-    inGame.SetBoostersButtonTextColor(colour);
-  };
   root.SetActive(true);
 }
 

@@ -271,9 +271,7 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
   });
   AddCommand("collect", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 0, "collect");
-    m_context.sound->Play_Sound("butonClick", 0.25F);
-    m_context.sound->Play_Sound("itemCollected", 0.25F);
-    m_context.economy->CollectMoney();
+    m_context.inGame->CollectButton_CLick();
   });
   AddCommand("grant", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 2, "grant bank N | grant gems N");
@@ -281,8 +279,8 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
       EconomyManager& economy = *m_context.economy;
       economy.EcoPack().BankMoney = economy.EcoPack().BankMoney + ParseAmount(args[1]);
       economy.StoreEcoPack();
-      // The buy buttons follow the bank, as after a collect.
-      if (economy.onBallsPanelChanged) economy.onBallsPanelChanged();
+      // The buy buttons follow the bank at once, as after a collect.
+      m_context.inGame->UpdateBallsPanel();
     } else if (args[0] == "gems") {
       GemManager& gems = *m_context.gems;
       const int count = ParseInt(args[1], "N");

@@ -11,6 +11,7 @@ std::vector<std::string_view> GameContext::MissingParts() const {
   check(clock.IsSet(), "clock");
   check(random.IsSet(), "random");
   check(mainCamera.IsSet(), "mainCamera");
+  check(events.IsSet(), "events");
   check(game.IsSet(), "game");
   check(data.IsSet(), "data");
   check(sound.IsSet(), "sound");
@@ -35,8 +36,11 @@ std::vector<std::string_view> GameContext::MissingParts() const {
   check(soundPlayer.IsSet(), "soundPlayer");
   check(screenShower.IsSet(), "screenShower");
   check(brickLevels.IsSet(), "brickLevels");
-  check(idleMoney.IsSet(), "idleMoney");
+  check(sessionEconomy.IsSet(), "sessionEconomy");
   check(ratePrompt.IsSet(), "ratePrompt");
+  check(reminders.IsSet(), "reminders");
+  check(idleScreen.IsSet(), "idleScreen");
+  check(ballOwner.IsSet(), "ballOwner");
   return missing;
 }
 

@@ -26,6 +26,7 @@ class ColorChanger;
 class CostumeManager;
 class DataManager;
 class EconomyManager;
+class GameEvents;
 class GameManager;
 class GemManager;
 class GiftCanvas;
@@ -75,6 +76,7 @@ struct GameContext {
   Required<platform::Clock> clock;  // the device's clock: economy dates, reminders
   Required<platform::Random> random;
   Required<engine::Camera> mainCamera;
+  Required<GameEvents> events;  // the models' change events, read by the views after the frame
 
   Required<GameManager> game;
   Required<DataManager> data;
@@ -98,12 +100,15 @@ struct GameContext {
   Required<ColorChanger> colors;
   Required<HSVColorChanger> hsv;
 
-  // The same parts seen through the links the core and the economy call them by (GameLinks.h).
-  Required<SoundPlayer> soundPlayer;     // sound
-  Required<ScreenShower> screenShower;   // canvases
-  Required<BrickLevels> brickLevels;     // walls
-  Required<IdleMoneyCounter> idleMoney;  // economy
-  Required<RatePrompt> ratePrompt;       // rate
+  // The same parts seen through the links the lower folders call them by (GameLinks.h).
+  Required<SoundPlayer> soundPlayer;        // sound
+  Required<ScreenShower> screenShower;      // canvases
+  Required<BrickLevels> brickLevels;        // walls
+  Required<SessionEconomy> sessionEconomy;  // economy
+  Required<RatePrompt> ratePrompt;          // rate
+  Required<ReminderSchedule> reminders;     // notifications
+  Required<IdleScreen> idleScreen;          // idle
+  Required<BallOwner> ballOwner;            // hitBalls
 
   // Not in the scene yet: the level manager comes with the throw-ball mode. Null until then;
   // its callers check.

@@ -4,9 +4,9 @@
 
 namespace brikora {
 
-// What the core and the economy ask of the parts above them. Each is implemented by the part
-// named beside it; the scene builder sets them in the GameContext, so the lower folders never
-// include the higher ones.
+// What the lower folders ask of the parts above them. Each is implemented by the part named
+// beside it; the scene builder sets them in the GameContext, so a lower folder never includes a
+// higher one.
 
 // SoundManager: an effect by name.
 class SoundPlayer {
@@ -22,7 +22,7 @@ class ScreenShower {
   virtual void ShowCanvasWhenReady(std::string_view canvasName, float delay) = 0;
 };
 
-// WallManager: the main mode's brick field as the controller starts it.
+// WallManager: the main mode's brick field as the controller starts it and the session saves it.
 class BrickLevels {
  public:
   virtual ~BrickLevels() = default;
@@ -32,14 +32,20 @@ class BrickLevels {
   virtual bool HasStandingField() = 0;
   virtual void StartNewLevel(int level) = 0;
   virtual void OpenSavedLevel() = 0;
+  // Saves the field as it stands.
+  virtual void AutoSaver() = 0;
 };
 
-// EconomyManager: the money earned while the game was closed.
-class IdleMoneyCounter {
+// EconomyManager: the economy record across the game's absences.
+class SessionEconomy {
  public:
-  virtual ~IdleMoneyCounter() = default;
+  virtual ~SessionEconomy() = default;
   // True when idle money was counted and is waiting to be offered.
   virtual bool CalculateIdleMoney() = 0;
+  // The game leaves: the last-play time stands still until idle money is next counted.
+  virtual void FreezeLastPlayed() = 0;
+  // Moves the money earned into the record and stores it.
+  virtual void TransferEarnedMoneyToEcoPack() = 0;
 };
 
 // RateManager: the rate prompt at a start.
@@ -47,6 +53,31 @@ class RatePrompt {
  public:
   virtual ~RatePrompt() = default;
   virtual void TryOpeningRatePopup() = 0;
+};
+
+// NotificationManager: the reminders, rebuilt when the game is left.
+class ReminderSchedule {
+ public:
+  virtual ~ReminderSchedule() = default;
+  virtual void RefreshSchedule() = 0;
+};
+
+// IdleCanvas: whether the idle-earnings screen is open (touches then reach no brick, and no
+// idle money is counted on return).
+class IdleScreen {
+ public:
+  virtual ~IdleScreen() = default;
+  virtual bool IsIdleScreenOpen() const = 0;
+};
+
+// HitBallManager: the balls the economy's purchases bring.
+class BallOwner {
+ public:
+  virtual ~BallOwner() = default;
+  // A ball type bought for the first time.
+  virtual void SpawnBall(int id) = 0;
+  // A bought ball type upgraded: its ball takes the new damage.
+  virtual void UpgradeBall(int id) = 0;
 };
 
 }  // namespace brikora

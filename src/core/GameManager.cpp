@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/DataManager.h"
+#include "core/GameEvents.h"
 #include "core/Saturating.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -14,6 +15,11 @@ namespace brikora {
 GameManager* GameManager::Current = nullptr;
 
 bool GameManager::IsVibrate() const { return Context().data->GetBool("IsVibrate", true); }
+
+void GameManager::SetScore(int score) {
+  m_score = score;
+  Context().events->Raise(GameEvent::LevelChanged);
+}
 
 void GameManager::SetIsVibrate(bool value) { Context().data->SetBool("IsVibrate", value); }
 
@@ -86,9 +92,10 @@ engine::Routine GameManager::StartRoutine(float delay) {
   co_await engine::WaitForSeconds{delay};
   play = true;
   gamePlayTime = 0.0F;
+  Context().events->Raise(GameEvent::PlayStarted);
   ScreenShower& screens = *Context().screenShower;
   screens.ShowCanvasWhenReady("InGameCanvas", 0.0F);
-  if (Context().idleMoney->CalculateIdleMoney()) screens.ShowCanvasWhenReady("IdleCanvas", 0.0F);
+  if (Context().sessionEconomy->CalculateIdleMoney()) screens.ShowCanvasWhenReady("IdleCanvas", 0.0F);
 }
 
 void GameManager::PauseToggle() {

@@ -75,7 +75,8 @@ class GameManager : public GameComponent {
   std::string GAME_ANDROID_MARKET_URL;
 
   int Score() const { return m_score; }
-  void SetScore(int score) { m_score = score; }
+  // Views hear of it after the frame (GameEvent::LevelChanged).
+  void SetScore(int score);
 
   bool IsVibrate() const;
   void SetIsVibrate(bool value);

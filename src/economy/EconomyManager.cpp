@@ -75,6 +75,7 @@ void EconomyManager::StoreEcoPack() {
   EconomyPack& pack = EcoPack();
   pack.WriteMirrors();
   StoreRecord(*Context().data, kEcoPackKey, pack);
+  Raise(GameEvent::MoneyChanged);
 }
 
 int EconomyManager::TotalActiveBallsCount() {
@@ -83,7 +84,10 @@ int EconomyManager::TotalActiveBallsCount() {
                                         [](const BigInteger& d) { return d.Sign() > 0; }));
 }
 
-void EconomyManager::EarnMoney(const BigInteger& amount) { earnedMoneyForEcoPack += amount; }
+void EconomyManager::EarnMoney(const BigInteger& amount) {
+  earnedMoneyForEcoPack += amount;
+  Raise(GameEvent::MoneyChanged);
+}
 
 void EconomyManager::TransferEarnedMoneyToEcoPack() {
   EconomyPack& pack = EcoPack();
@@ -178,13 +182,13 @@ void EconomyManager::UpgradeItem(int typeID) {
 
   if (pack.damages[index].IsZero()) {
     pack.damages[index] = GetFirstDamageByID(typeID);
-    if (onBallBought) onBallBought(typeID);
+    Context().ballOwner->SpawnBall(typeID);
     Context().soundPlayer->Play_Sound("buy", 0.25F);
   } else {
     BigInteger damage = pack.damages[index] * (tap ? kTapDamageFactor : kBallDamageFactor);
     if (damage == pack.damages[index]) ++damage;
     pack.damages[index] = std::move(damage);
-    if (!tap && onBallUpgraded) onBallUpgraded(typeID);
+    if (!tap) Context().ballOwner->UpgradeBall(typeID);
   }
 
   StoreEcoPack();
@@ -244,8 +248,26 @@ void EconomyManager::TakeIdleMoney(int multiplier) {
   StoreEcoPack();
 }
 
-void EconomyManager::BallsPanelChanged() {
-  if (onBallsPanelChanged) onBallsPanelChanged();
+void EconomyManager::BallsPanelChanged() { Raise(GameEvent::BallsChanged); }
+
+void EconomyManager::Raise(GameEvent event) const { Context().events->Raise(event); }
+
+bool EconomyManager::IsTapBoosterRunning() { return EcoPack().tapDamageMultiplierEndDate > Now(); }
+
+bool EconomyManager::IsRevenueBoosterRunning() { return EcoPack().adMultiplierEndDate > Now(); }
+
+int EconomyManager::TapBoosterSecondsLeft() {
+  EconomyPack& pack = EcoPack();
+  const int seconds = static_cast<int>((pack.tapDamageMultiplierEndDate - Now()).TotalSeconds()) + 1;
+  if (seconds > kTapBoosterShownLimit) pack.tapDamageMultiplierEndDate = platform::DateTime::MinValue();
+  return seconds;
+}
+
+int EconomyManager::RevenueBoosterHoursLeft() {
+  EconomyPack& pack = EcoPack();
+  const int hours = static_cast<int>((pack.adMultiplierEndDate - Now()).TotalSeconds() / 3600.0) + 1;
+  if (hours >= kRevenueBoosterShownLimit) pack.adMultiplierEndDate = platform::DateTime::MinValue();
+  return hours;
 }
 
 }  // namespace brikora

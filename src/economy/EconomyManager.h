@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/GameContext.h"
+#include "core/GameEvents.h"
 #include "economy/BigInteger.h"
 #include "economy/EconomyPack.h"
 #include "platform/DateTime.h"
@@ -21,11 +21,11 @@ class DataManager;
 // The record is stored through the context's DataManager. "Now" is the context's device clock in
 // local time.
 //
-// Going to the background and coming back are handled by the in-game HUD, which uses the public
-// parts below: on pause it clears isIdleCalculated (freezing lastPlayed) and, after the first
-// 5 s of play, calls TransferEarnedMoneyToEcoPack(); on return it calls CalculateIdleMoney() and
-// shows the idle screen when that gives true; on quit it calls TransferEarnedMoneyToEcoPack().
-class EconomyManager : public GameComponent, public IdleMoneyCounter {
+// Going to the background and coming back are the GameSession's (core), which calls the
+// SessionEconomy part below. Views hear of changes after the frame: GameEvent::MoneyChanged with
+// every store and every earning, GameEvent::BallsChanged after a collect or a purchase. A ball
+// type bought or upgraded reaches the balls at once (the context's BallOwner).
+class EconomyManager : public GameComponent, public SessionEconomy {
  public:
   explicit EconomyManager(const GameContext& context) : GameComponent(context) {}
 
@@ -45,22 +45,17 @@ class EconomyManager : public GameComponent, public IdleMoneyCounter {
   static constexpr int kMinimumIdleSeconds = 60;
   static constexpr int kIdleTimeCapSeconds = 604800;
   static constexpr int kClockBackLimitSeconds = -172800;
-  static constexpr int kLastBallType = 25;
+  static constexpr int kLastBallType = kBallTypeCount;
+  // The boosters' time left (as TapBoosterSecondsLeft and RevenueBoosterHoursLeft count it) from
+  // which the device clock must have gone back.
+  static constexpr int kTapBoosterShownLimit = 130;
+  static constexpr int kRevenueBoosterShownLimit = 8;
 
   // Money earned since the last transfer into the record; kept in memory only.
   BigInteger earnedMoneyForEcoPack;
   // Idle earnings have been settled since the start or the last return from the background.
   // The HUD clears it when the application goes to the background.
   bool isIdleCalculated = false;
-
-  // Calls into the balls and the HUD, which live above the economy; the scene builder connects
-  // them and the scene's wiring test checks that it did:
-  //   onBallBought        -> HitBallManager::SpawnBall(typeID), a ball type bought for the first time
-  //   onBallUpgraded      -> HitBallManager::UpgradeBall(typeID), a bought ball type upgraded
-  //   onBallsPanelChanged -> InGameCanvas::UpdateBallsPanel(), after a collect or a purchase
-  std::function<void(int typeID)> onBallBought;
-  std::function<void(int typeID)> onBallUpgraded;
-  std::function<void()> onBallsPanelChanged;
 
   // Starts the periodic transfer: every 60 s of game time, the first after 60 s.
   void Start() override;
@@ -80,7 +75,9 @@ class EconomyManager : public GameComponent, public IdleMoneyCounter {
   int TotalActiveBallsCount();
   void EarnMoney(const BigInteger& amount);
   // Adds the earned money to CollectibleMoney, resets it and stores the record.
-  void TransferEarnedMoneyToEcoPack();
+  void TransferEarnedMoneyToEcoPack() override;
+  // Clears isIdleCalculated: lastPlayed stands still until idle money is next counted.
+  void FreezeLastPlayed() override { isIdleCalculated = false; }
   void DelayedUpdate();
   // Transfer, then BankMoney += CollectibleMoney x GetCurrentMultiplier(); stores the record.
   void CollectMoney();
@@ -104,6 +101,15 @@ class EconomyManager : public GameComponent, public IdleMoneyCounter {
   void BoostTapDamageMultiplier();
   // Collect x2 until now + 299 min; restarts a running booster. Stored with the next store.
   void BoostRevenueX2Multiplier();
+  // Whether each booster runs now.
+  bool IsTapBoosterRunning();
+  bool IsRevenueBoosterRunning();
+  // The time left of a running booster as the boosters panel shows it: whole seconds (hours)
+  // left, truncated, plus one. More left than a booster ever gives (over 130 s; 8 h or more)
+  // means the device clock went back: that booster ends now (its end date cleared), and the
+  // figure read is returned for this one showing.
+  int TapBoosterSecondsLeft();
+  int RevenueBoosterHoursLeft();
   // Counts idle earnings once per start or return from the background; true when money was
   // added to IdleMoney. A clock set back by more than two days ends idle earnings for good.
   // Nothing is stored here.
@@ -122,6 +128,7 @@ class EconomyManager : public GameComponent, public IdleMoneyCounter {
  private:
   void LoadEcoPack();
   void BallsPanelChanged();
+  void Raise(GameEvent event) const;
 
   std::optional<EconomyPack> _ecoPack;  // NOLINT(readability-identifier-naming): the game's own name
 };

@@ -13,6 +13,9 @@
 
 namespace brikora {
 
+// The ball types are 1 to kBallTypeCount; economy item 0 is the tap.
+inline constexpr int kBallTypeCount = 25;
+
 // The player's whole economy as it is kept between runs: the three money pools, the damage and
 // next price of every upgradable item (index 0 the tap, 1 ... 25 the ball types), whether idle
 // earnings are still allowed, the last moment of play and the end of both boosters.
@@ -23,7 +26,7 @@ namespace brikora {
 class EconomyPack {
  public:
   static constexpr std::string_view kXmlName = "EconomyPack";
-  static constexpr std::size_t kItemCount = 26;
+  static constexpr std::size_t kItemCount = kBallTypeCount + 1;
 
   // A new player's record. lastPlayed stays at the minimum date: the record itself has no clock,
   // so its owner stamps the creation time (EconomyManager uses the scene's device clock).

@@ -9,6 +9,7 @@
 
 #include "core/GameContext.h"
 #include "economy/BigInteger.h"
+#include "economy/EconomyPack.h"
 #include "engine/scene/Prefab.h"
 
 namespace engine {
@@ -22,12 +23,12 @@ class HitBall;
 // Creates and upgrades the bouncing balls: one ball for every bought ball type (1 to 25, those
 // whose entry of the economy record's damages is above 0), children of the scene object
 // "HitBalls". Balls are never destroyed during play.
-class HitBallManager : public GameComponent {
+class HitBallManager : public GameComponent, public BallOwner {
  public:
   explicit HitBallManager(const GameContext& context) : GameComponent(context) {}
 
   static constexpr int kFirstBallType = 1;
-  static constexpr int kLastBallType = 25;
+  static constexpr int kLastBallType = kBallTypeCount;
   static constexpr std::string_view kContainerName = "HitBalls";
   static constexpr std::string_view kLookChildName = "2dCharPlane";
 
@@ -50,9 +51,9 @@ class HitBallManager : public GameComponent {
 
   // Creates the ball of type `id` at spawnPoint with a random push. A type that has its ball
   // already only gets its damage refreshed (one ball per type).
-  void SpawnBall(int id);
+  void SpawnBall(int id) override;
   // Gives the ball of type `id` the current damage of its type.
-  void UpgradeBall(int id);
+  void UpgradeBall(int id) override;
   // One ball for every bought type, in type order.
   void SpawnBalls();
 

@@ -15,7 +15,7 @@ void Tapper::Update() {
   if (GetScene().GetTime().TimeScale() != 1.0F) return;
   const engine::Input* input = GetScene().FindService<engine::Input>();
   if (input == nullptr || input->TouchCount() == 0) return;
-  if (isIdleScreenOpen && isIdleScreenOpen()) return;
+  if (Context().idleScreen->IsIdleScreenOpen()) return;
   const auto* ui = GetScene().FindService<engine::ui::UiSystem>();
   for (const engine::Touch& touch : input->Touches()) {
     if (touch.phase != engine::TouchPhase::Began) continue;

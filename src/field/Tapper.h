@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <glm/glm.hpp>
 
 #include "core/GameContext.h"
@@ -18,10 +16,6 @@ class Tapper : public GameComponent {
 
   static constexpr float kRayLength = 100.0F;
   static constexpr int kTapBoostMultiplier = 10;
-
-  // IdleCanvas is open (IdleCanvas::isOpen, a screen above the field), connected by the scene
-  // builder; the scene's wiring test checks that it did.
-  std::function<bool()> isIdleScreenOpen;
 
   void Update() override;
   // A tap at a screen point (pixels, y up) through the context's main camera.

@@ -85,9 +85,7 @@ float WallManager::LevelProgressPercentage() const {
   return share.ToFloat() / 100.0F;
 }
 
-void WallManager::LevelProgressChanged() {
-  if (onLevelProgressChanged) onLevelProgressChanged();
-}
+void WallManager::LevelProgressChanged() { Context().events->Raise(GameEvent::LevelProgressChanged); }
 
 bool WallManager::HasNoSavedLevel() { return LastSavedLevel().isNull; }
 
@@ -103,9 +101,8 @@ void WallManager::StartNewLevel(int level) {
 }
 
 void WallManager::ShowBoostersHint(int level) {
-  if (level < kBoostersHintLevel || !setBoostersButtonTextColor) return;
-  if (isBoosterPanelOpenned && isBoosterPanelOpenned()) return;
-  setBoostersButtonTextColor(Helpers::rgbColor(0.0F, 255.0F, 0.0F, 255.0F));
+  // The HUD greens its Boosters label unless the player has opened that tab once.
+  if (level >= kBoostersHintLevel) Context().events->Raise(GameEvent::BoostersHint);
 }
 
 void WallManager::ClearLevel() {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string_view>
 
 #include <glm/glm.hpp>
 
 #include "core/GameContext.h"
+#include "core/GameEvents.h"
 #include "economy/BigInteger.h"
 #include "engine/scene/Prefab.h"
 #include "field/TargetBallLevel.h"
@@ -61,18 +61,6 @@ class WallManager : public GameComponent, public BrickLevels {
   // dropped.
   bool newLevelLock = false;
 
-  // Calls into the HUD, which lives above the field; the scene builder connects them and the
-  // scene's wiring test checks that it did:
-  //   onLevelProgressChanged  -> InGameCanvas::UpdateLevelPertentage(), after every hit and new
-  //                              or restored level
-  //   isBoosterPanelOpenned   -> InGameCanvas::IsBoosterPanelOpenned (read from level 5 on)
-  //   setBoostersButtonTextColor -> colours the text of the in-game boosters button; called with
-  //                              pure green on every new level from level 5 on while the
-  //                              boosters panel was never opened
-  std::function<void()> onLevelProgressChanged;
-  std::function<bool()> isBoosterPanelOpenned;
-  std::function<void(const glm::vec4& colour)> setBoostersButtonTextColor;
-
   // Finds "Blocks" and starts the auto-save (every 60 s, the first after 30 s) and the level
   // check (every 0.33 s, the first after 1 s).
   void Start() override;
@@ -96,7 +84,7 @@ class WallManager : public GameComponent, public BrickLevels {
   void OpenSavedLevel() override;
   // Saves the field; when no brick has life left, finishes the level and starts the next one.
   void SaveLevel(const BigInteger& targetHealth, bool saveTargetHealth = false);
-  void AutoSaver();
+  void AutoSaver() override;
   // Finishes the level when no brick of it has life left.
   void NewLevelChecker();
   void SpawnWalls(const BigInteger& newTargetLife);
@@ -108,7 +96,7 @@ class WallManager : public GameComponent, public BrickLevels {
   // A level's bricks stand in the field (broken ones included, until the level check moves on).
   bool HasStandingField() override;
 
-  // Tells the in-game screen that the level's progress changed.
+  // Raises GameEvent::LevelProgressChanged: after every hit and every new or restored level.
   void LevelProgressChanged();
 
  private:

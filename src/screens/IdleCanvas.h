@@ -26,7 +26,7 @@ class FadeControl;
 //
 // The rewarded video is the context's AdmobManager's. The two hooks below stand in for it where a
 // test sets them; the game's scene leaves them empty.
-class IdleCanvas : public BaseCanvas {
+class IdleCanvas : public BaseCanvas, public IdleScreen {
  public:
   using BaseCanvas::BaseCanvas;
 
@@ -45,8 +45,10 @@ class IdleCanvas : public BaseCanvas {
   engine::ui::Button* takeButton = nullptr;
   engine::ui::Button* takeX2Button = nullptr;
 
-  // The screen is showing; touches do not reach the bricks and the HUD counts no idle money.
+  // The screen is showing; touches do not reach the bricks and no idle money is counted on a
+  // return.
   bool isOpen = false;
+  bool IsIdleScreenOpen() const override { return isOpen; }
   // The count-up has ended; the take buttons act only then.
   bool isAnimDone = false;
 

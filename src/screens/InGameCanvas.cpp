@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include "core/DataManager.h"
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
+#include "core/Helpers.h"
 #include "economy/EconomyManager.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
@@ -14,20 +16,13 @@
 #include "engine/ui/Text.h"
 #include "field/WallManager.h"
 #include "screens/CanvasManager.h"
-#include "screens/IdleCanvas.h"
 #include "services/AdmobManager.h"
-#include "services/NotificationManager.h"
 #include "services/RateManager.h"
 #include "services/SoundManager.h"
 #include "services/StatsManager.h"
 
 namespace brikora {
 namespace {
-
-// A booster's time left as the panel shows it: whole units remaining, truncated, plus one.
-int RemainingUnits(const platform::DateTime& end, const platform::DateTime& now, double unitSeconds) {
-  return static_cast<int>((end - now).TotalSeconds() / unitSeconds) + 1;
-}
 
 template <class T>
 T* ChildComponent(engine::GameObject* object, std::string_view path) {
@@ -53,9 +48,10 @@ void InGameCanvas::Start() {
   FindTexts();
   // Both run for the life of the scene, also while the screen is hidden; a hidden screen's own
   // calls would end with its object, so the controller runs them.
-  GameManager& game = *Context().game;
-  game.InvokeRepeating([this] { UpdateBoostersPanel(); }, 0.25, 1.0, kBoostersCall);
-  game.InvokeRepeating([this] { DelayedUpdate(); }, 0.0, 0.1, kRefreshCall);
+  Context().game->InvokeRepeating([this] { UpdateBoostersPanel(); }, 0.25, 1.0, kBoostersCall);
+  // The money and level texts follow the models' change events, read after each frame.
+  Context().events->Subscribe(this, [this](GameEventSet events) { OnGameEvents(events); });
+  DelayedUpdate();
   UpdateBallsPanel();
   UpdateCollectButton();
   BottomMenuButton_Click(kBallsTab, true);
@@ -106,10 +102,25 @@ void InGameCanvas::FindTexts() {
 }
 
 void InGameCanvas::OnDestroy() {
+  Context().events->Unsubscribe(this);
   // The controller may go first when the whole scene ends; it takes its calls along then.
-  if (GameManager* game = GameManager::Current) {
-    game->CancelInvoke(kBoostersCall);
-    game->CancelInvoke(kRefreshCall);
+  if (GameManager* game = GameManager::Current) game->CancelInvoke(kBoostersCall);
+}
+
+void InGameCanvas::OnGameEvents(GameEventSet events) {
+  if (events.Has(GameEvent::MoneyChanged) || events.Has(GameEvent::LevelChanged) ||
+      events.Has(GameEvent::PlayStarted)) {
+    m_textsStale = true;
+  }
+  // The texts show a game being played; what changed meanwhile shows once it starts.
+  if (m_textsStale && Context().game->play) {
+    DelayedUpdate();
+    m_textsStale = false;
+  }
+  if (events.Has(GameEvent::BallsChanged)) UpdateBallsPanel();
+  if (events.Has(GameEvent::LevelProgressChanged)) UpdateLevelPertentage();
+  if (events.Has(GameEvent::BoostersHint) && !IsBoosterPanelOpenned()) {
+    SetBoostersButtonTextColor(Helpers::rgbColor(0.0F, 255.0F, 0.0F, 255.0F));
   }
 }
 
@@ -178,10 +189,8 @@ void InGameCanvas::UpdateLevelPertentage() {
 void InGameCanvas::UpdateBoostersPanel(bool isForce) {
   UpdateCollectButton();
   EconomyManager& economy = *Context().economy;
-  EconomyPack& pack = economy.EcoPack();
-  const platform::DateTime now = economy.Now();
-  const bool tapRunning = pack.tapDamageMultiplierEndDate > now;
-  const bool revenueRunning = pack.adMultiplierEndDate > now;
+  const bool tapRunning = economy.IsTapBoosterRunning();
+  const bool revenueRunning = economy.IsRevenueBoosterRunning();
   const bool panelActive = boostersPanel != nullptr && boostersPanel->ActiveSelf();
   if (!isForce && !panelActive && !tapRunning && !revenueRunning) return;
 
@@ -193,19 +202,16 @@ void InGameCanvas::UpdateBoostersPanel(bool isForce) {
   };
   if (tapRunning) {
     if (tapDamageMultiplierButton != nullptr) tapDamageMultiplierButton->SetInteractable(false);
-    const int seconds = RemainingUnits(pack.tapDamageMultiplierEndDate, now, 1.0);
-    show(tapDamageMultiplierTimeText, fmt::format("Time: {}s", seconds), kBoosterRunningColor);
-    // More time left than a booster gives: the device clock went back.
-    if (seconds > 130) pack.tapDamageMultiplierEndDate = platform::DateTime::MinValue();
+    show(tapDamageMultiplierTimeText, fmt::format("Time: {}s", economy.TapBoosterSecondsLeft()),
+         kBoosterRunningColor);
   } else {
     if (tapDamageMultiplierButton != nullptr) tapDamageMultiplierButton->SetInteractable(adReady);
     show(tapDamageMultiplierTimeText, "Time: 120s", kBoosterIdleColor);
   }
   if (revenueRunning) {
     if (revenueX2MultiplierButton != nullptr) revenueX2MultiplierButton->SetInteractable(false);
-    const int hours = RemainingUnits(pack.adMultiplierEndDate, now, 3600.0);
-    show(revenueX2MultiplierTimeText, fmt::format("Time: {}h", hours), kBoosterRunningColor);
-    if (hours >= 8) pack.adMultiplierEndDate = platform::DateTime::MinValue();
+    show(revenueX2MultiplierTimeText, fmt::format("Time: {}h", economy.RevenueBoosterHoursLeft()),
+         kBoosterRunningColor);
   } else {
     if (revenueX2MultiplierButton != nullptr) revenueX2MultiplierButton->SetInteractable(adReady);
     show(revenueX2MultiplierTimeText, "Time: 5h", kBoosterIdleColor);
@@ -247,7 +253,7 @@ void InGameCanvas::BottomMenuButton_Click(int buttonID, bool isNoSound) {
       SelectTab(ballsButton, ballsButtonText);
       std::string label = "Balls";
       const int owned = Context().economy->TotalActiveBallsCount();
-      if (owned > 0) label += fmt::format("<color=#6DEE4DFF>({}/25)</color>", owned);
+      if (owned > 0) label += fmt::format("<color=#6DEE4DFF>({}/{})</color>", owned, kBallTypeCount);
       SetText(ballsButtonText, label);
       if (ballsPanel != nullptr) ballsPanel->SetActive(true);
       break;
@@ -274,6 +280,8 @@ void InGameCanvas::BottomMenuButton_Click(int buttonID, bool isNoSound) {
 
 void InGameCanvas::BallsUpgradeButton_Click(int ballID) {
   Context().economy->UpgradeItem(ballID);
+  // The press shows at once; other changes to the rows arrive after the frame.
+  UpdateBallsPanel();
   BottomMenuButton_Click(kBallsTab, false);
 }
 
@@ -294,6 +302,7 @@ void InGameCanvas::CollectButton_CLick() {
   Context().sound->Play_Sound("butonClick", 0.25F);
   Context().sound->Play_Sound("itemCollected", 0.25F);
   Context().economy->CollectMoney();
+  UpdateBallsPanel();
 }
 
 void InGameCanvas::SoundToggle_Click() {
@@ -328,32 +337,6 @@ void InGameCanvas::FastForwardButton_Click() {
   GetScene().GetTime().SetTimeScale(3.0F);
   if (fastForwardButton != nullptr) fastForwardButton->GetGameObject().SetActive(false);
   Context().sound->Play_Sound("butonClick", 0.3F);
-}
-
-void InGameCanvas::OnApplicationPause(bool paused) {
-  const GameContext& context = Context();
-  EconomyManager& economy = *context.economy;
-  if (paused) {
-    economy.isIdleCalculated = false;
-    if (GetScene().GetTime().GameTime() > kMinimumRunSeconds) SaveForAbsence();
-    return;
-  }
-  if (context.game->gamePlayTime > kMinimumRunSeconds && !context.idle->isOpen &&
-      economy.CalculateIdleMoney()) {
-    context.canvases->ShowCanvasWhenReady("IdleCanvas");
-  }
-}
-
-void InGameCanvas::OnApplicationQuit() {
-  GetScene().GetLog().Info(fmt::format("Application ending after {} seconds",
-                                       static_cast<float>(GetScene().GetTime().GameTime())));
-  SaveForAbsence();
-}
-
-void InGameCanvas::SaveForAbsence() {
-  Context().economy->TransferEarnedMoneyToEcoPack();
-  Context().walls->AutoSaver();
-  Context().notifications->RefreshSchedule();
 }
 
 }  // namespace brikora

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "core/GameEvents.h"
 #include "engine/ui/Sprite.h"
 #include "screens/BaseCanvas.h"
 
@@ -22,17 +23,16 @@ class Text;
 namespace brikora {
 
 // The screen shown while the brick field is played: bank, money to collect, level and its
-// progress, and the bottom menu (Balls, Boosters, Leaders, Settings). It also carries the economy
-// across trips to the background: it saves when the game is left and offers the idle earnings
-// when it comes back. The scene builder sets the references below from the screen's layout.
+// progress, and the bottom menu (Balls, Boosters, Leaders, Settings). It shows the models and
+// forwards presses: the texts, the rows, the progress bar and the Boosters hint follow the
+// models' change events (GameEvents), read after each frame; the boosters panel counts down
+// every second. The scene builder sets the references below from the screen's layout.
 class InGameCanvas : public BaseCanvas {
  public:
   using BaseCanvas::BaseCanvas;
 
-  static constexpr double kMinimumRunSeconds = 5.0;
   static constexpr const char* kBoosterPanelKey = "IsBoosterButtonGreened";
   static constexpr const char* kBoostersCall = "InGameCanvas.UpdateBoostersPanel";
-  static constexpr const char* kRefreshCall = "InGameCanvas.DelayedUpdate";
   static constexpr int kBallsTab = 1;
   static constexpr int kBoostersTab = 2;
   static constexpr int kLeadersTab = 3;
@@ -107,7 +107,7 @@ class InGameCanvas : public BaseCanvas {
   // Colours the Boosters tab's label: the brick field's hint from level 5 on. The next tab
   // switch gives it the usual colour back.
   void SetBoostersButtonTextColor(const glm::vec4& colour);
-  // The money texts, while a game is played.
+  // The level and money texts, while a game is played.
   void DelayedUpdate();
 
   void BottomMenuButton_Click(int buttonID, bool isNoSound = false);
@@ -119,17 +119,16 @@ class InGameCanvas : public BaseCanvas {
   void PauseButton_Click();
   void FastForwardButton_Click();
 
-  void OnApplicationPause(bool paused) override;
-  void OnApplicationQuit() override;
-
  private:
   void BuildRowLists();
   void FindTexts();
   void ClearAllTabs();
   void SelectTab(engine::ui::Button* button, engine::ui::Text* label);
   void UpdateSoundButton();
-  // Moves the earned money into the record, saves the field and reschedules the reminders.
-  void SaveForAbsence();
+  void OnGameEvents(GameEventSet events);
+
+  // Money or level changed while no game was played: shown once one is.
+  bool m_textsStale = true;
 };
 
 }  // namespace brikora

@@ -14,7 +14,7 @@ namespace brikora {
 //
 // The device's service is the scene service platform::LocalNotifications, which every game scene
 // has.
-class NotificationManager : public GameComponent {
+class NotificationManager : public GameComponent, public ReminderSchedule {
  public:
   explicit NotificationManager(const GameContext& context) : GameComponent(context) {}
 
@@ -31,7 +31,7 @@ class NotificationManager : public GameComponent {
   // First run: asks for permission once ever, then builds the schedule.
   void Start() override;
 
-  void RefreshSchedule();
+  void RefreshSchedule() override;
   void CancelSchedules();
   // One reminder at `scheduleTime` (local), unless its amount would be "0".
   void ScheduleNotification(const platform::DateTime& scheduleTime);

@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "core/GameContext.h"
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
+#include "core/GameSession.h"
 #include "economy/EconomyManager.h"
 #include "engine/scene/Scene.h"
 #include "field/HitBallManager.h"
-#include "field/Tapper.h"
 #include "field/WallManager.h"
 #include "screens/CanvasManager.h"
 #include "screens/HomeCanvas.h"
 #include "screens/IdleCanvas.h"
 #include "screens/InGameCanvas.h"
+#include "services/NotificationManager.h"
+#include "services/RateManager.h"
+#include "services/SoundManager.h"
 #include "services/StatsManager.h"
 #include "support/GameSceneFixture.h"
 
@@ -64,21 +68,27 @@ TEST_F(GameSceneWiringTest, TheFrontDoorMatchesTheContext) {
 
 TEST_F(GameSceneWiringTest, TheRemainingHooksAreConnected) {
   const brikora::GameContext& context = Context();
-  EXPECT_TRUE(context.economy->onBallBought);
-  EXPECT_TRUE(context.economy->onBallUpgraded);
-  EXPECT_TRUE(context.economy->onBallsPanelChanged);
-  EXPECT_TRUE(context.walls->onLevelProgressChanged);
-  EXPECT_TRUE(context.walls->isBoosterPanelOpenned);
-  EXPECT_TRUE(context.walls->setBoostersButtonTextColor);
-  const auto* tapper = scene->FindObjectOfType<brikora::Tapper>();
-  ASSERT_NE(tapper, nullptr);
-  EXPECT_TRUE(tapper->isIdleScreenOpen);
   EXPECT_NE(context.stats->androidStatsManager, nullptr);
   EXPECT_NE(context.stats->iosStatsManager, nullptr);
   EXPECT_TRUE(context.home->isGiftReady);
   EXPECT_TRUE(context.hitBalls->materialForBall);
   EXPECT_FALSE(context.idle->isIncentivizedAdAvailable) << "a test's stand-in, never the game's";
   EXPECT_FALSE(context.idle->playIdleX2Ad);
+}
+
+// The links the lower folders call upwards through are the parts themselves.
+TEST_F(GameSceneWiringTest, TheLinksUpwardsAreTheScenesParts) {
+  const brikora::GameContext& context = Context();
+  EXPECT_EQ(context.soundPlayer.Get(), static_cast<brikora::SoundPlayer*>(context.sound.Get()));
+  EXPECT_EQ(context.screenShower.Get(), static_cast<brikora::ScreenShower*>(context.canvases.Get()));
+  EXPECT_EQ(context.brickLevels.Get(), static_cast<brikora::BrickLevels*>(context.walls.Get()));
+  EXPECT_EQ(context.sessionEconomy.Get(), static_cast<brikora::SessionEconomy*>(context.economy.Get()));
+  EXPECT_EQ(context.ratePrompt.Get(), static_cast<brikora::RatePrompt*>(context.rate.Get()));
+  EXPECT_EQ(context.reminders.Get(), static_cast<brikora::ReminderSchedule*>(context.notifications.Get()));
+  EXPECT_EQ(context.idleScreen.Get(), static_cast<brikora::IdleScreen*>(context.idle.Get()));
+  EXPECT_EQ(context.ballOwner.Get(), static_cast<brikora::BallOwner*>(context.hitBalls.Get()));
+  EXPECT_EQ(context.events.Get(), scene->FindService<brikora::GameEvents>());
+  EXPECT_EQ(scene->FindObjectsOfType<brikora::GameSession>(true).size(), 1U) << "one session keeps the saves";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <ostream>
 
 #include <cmath>
 #include <functional>
@@ -162,6 +163,9 @@ struct CheckedIntCase {
   const char* logged;  // empty: no line
   const char* copy;    // the old value kept under "GemCount.corrupt"; empty: none
 };
+
+// Readable in test listings instead of a byte dump.
+void PrintTo(const CheckedIntCase& c, std::ostream* os) { *os << c.name; }
 
 class CheckedIntTest : public ::testing::TestWithParam<CheckedIntCase> {};
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,9 @@ struct VibrateCase {
   bool stored;
   int buzzes;
 };
+
+// Readable in test listings instead of a byte dump.
+void PrintTo(const VibrateCase& c, std::ostream* os) { *os << (c.stored ? "vibration on" : "vibration off"); }
 
 class GameOverVibrationTest : public GameManagerTest, public ::testing::WithParamInterface<VibrateCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,9 @@ struct SalvageCase {
   Level expected;
   std::vector<std::string> mended;  // fields named in the log, in order
 };
+
+// Readable in test listings instead of a byte dump.
+void PrintTo(const SalvageCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<SalvageCase> SalvageCases() {
   const Level saved = SavedLevel();

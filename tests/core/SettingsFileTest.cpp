@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -84,6 +85,9 @@ struct BadPlayerFile {
   const char* logged;  // in the one log line, besides the file name
 };
 
+// Readable in test listings instead of a byte dump.
+void PrintTo(const BadPlayerFile& c, std::ostream* os) { *os << c.text; }
+
 class MalformedPlayerFileTest : public SettingsFileTest,
                                 public ::testing::WithParamInterface<BadPlayerFile> {};
 
@@ -151,6 +155,11 @@ struct BadCommandLine {
   int status;
   const char* error;
 };
+
+// Readable in test listings instead of a byte dump.
+void PrintTo(const BadCommandLine& c, std::ostream* os) {
+  *os << (c.set != nullptr ? c.set : (c.configText != nullptr ? c.configText : "no file"));
+}
 
 class BadCommandLineSettingsTest : public SettingsFileTest,
                                    public ::testing::WithParamInterface<BadCommandLine> {};

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,9 @@ struct BadLine {
   const char* script;
   const char* message;
 };
+
+// Readable in test listings instead of a byte dump.
+void PrintTo(const BadLine& c, std::ostream* os) { *os << c.script; }
 
 class DriverBadLineTest : public ::testing::TestWithParam<BadLine> {};
 

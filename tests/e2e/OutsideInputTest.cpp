@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <ostream>
 
 #include <algorithm>
 #include <string>
@@ -72,6 +73,9 @@ struct OptionCase {
   std::vector<std::string> args;
   int status;
 };
+
+// Readable in test listings instead of a byte dump.
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineTest : public ::testing::TestWithParam<OptionCase> {};
 

@@ -9,6 +9,7 @@
 
 #include "core/DataManager.h"
 #include "core/GameContext.h"
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "economy/EconomyManager.h"
 #include "economy/GemManager.h"
@@ -60,14 +61,16 @@ class EconomyFixture : public SceneFixture {
   brikora::GameContext* context = nullptr;
 
  private:
-  // Records the economy's sounds among the hook calls.
-  class RecordingSound final : public brikora::SoundPlayer {
+  // Records the economy's sounds and balls among the calls.
+  class Recorder final : public brikora::SoundPlayer, public brikora::BallOwner {
    public:
-    explicit RecordingSound(std::vector<std::string>& calls) : m_calls(calls) {}
+    explicit Recorder(std::vector<std::string>& calls) : m_calls(calls) {}
     void Play_Sound(std::string_view soundName, float vol) override {
       m_calls.push_back("sound " + std::string(soundName) + " " +
                         testing_support::FakeGameLinks::Volume(vol));
     }
+    void SpawnBall(int id) override { m_calls.push_back("bought " + std::to_string(id)); }
+    void UpgradeBall(int id) override { m_calls.push_back("upgraded " + std::to_string(id)); }
 
    private:
     std::vector<std::string>& m_calls;
@@ -79,7 +82,13 @@ class EconomyFixture : public SceneFixture {
     context->store.Set(*store);
     context->clock.Set(*clock);
     context->random.Set(*random);
-    context->soundPlayer.Set(m_sound);
+    context->soundPlayer.Set(m_recorder);
+    context->ballOwner.Set(m_recorder);
+    context->events.Set(scene->AddService(std::make_unique<brikora::GameEvents>()));
+    // The balls panel's redraw, as the HUD hears of it: after the frame.
+    context->events->Subscribe(this, [this](brikora::GameEventSet events) {
+      if (events.Has(brikora::GameEvent::BallsChanged)) calls.emplace_back("panel");
+    });
     auto& root = scene->CreateObject("GameManager");
     root.SetActive(false);
     data = &root.AddComponent<brikora::DataManager>(*store);
@@ -92,12 +101,9 @@ class EconomyFixture : public SceneFixture {
     context->gems.Set(*gems);
     m_links.FillMissing(*context);
     root.SetActive(true);
-    economy->onBallBought = [this](int id) { calls.push_back("bought " + std::to_string(id)); };
-    economy->onBallUpgraded = [this](int id) { calls.push_back("upgraded " + std::to_string(id)); };
-    economy->onBallsPanelChanged = [this] { calls.emplace_back("panel"); };
   }
 
-  RecordingSound m_sound{calls};
+  Recorder m_recorder{calls};
   testing_support::FakeGameLinks m_links;
 };
 

@@ -199,6 +199,7 @@ TEST_F(EconomyManagerTest, PurchasesPayCallTheBallsAndStore) {
   EXPECT_EQ(Pack().BankMoney, BigInteger(0)) << "ball 1 is free";
   EXPECT_EQ(Pack().damages[1], BigInteger(1));
   EXPECT_EQ(Pack().updateCosts[1], BigInteger(11));
+  Frames(1);  // the HUD hears of the purchase after the frame
   EXPECT_EQ(calls, (std::vector<std::string>{"bought 1", "sound buy 0.25", "panel"}));
   const auto stored =
       brikora::Helpers::XmlDeSerializeObject<brikora::EconomyPack>(data->GetString("EcoPack"));
@@ -211,6 +212,7 @@ TEST_F(EconomyManagerTest, PurchasesPayCallTheBallsAndStore) {
   EXPECT_EQ(Pack().BankMoney, BigInteger(0));
   EXPECT_EQ(Pack().damages[2], BigInteger(30));
   EXPECT_EQ(Pack().updateCosts[2], BigInteger(351));
+  Frames(1);
   EXPECT_EQ(calls, (std::vector<std::string>{"bought 2", "sound buy 0.25", "panel"}));
 
   calls.clear();
@@ -219,12 +221,14 @@ TEST_F(EconomyManagerTest, PurchasesPayCallTheBallsAndStore) {
   economy->UpgradeItem(0);
   EXPECT_EQ(Pack().BankMoney, BigInteger(-11)) << "the bank is the HUD's to check";
   EXPECT_EQ(Pack().damages[0], BigInteger(2)) << "the factor alone would leave the tap at 1";
-  EXPECT_EQ(calls, (std::vector<std::string>{"upgraded 2", "panel", "panel"}));
+  Frames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"upgraded 2", "panel"})) << "two purchases, one redraw";
   EXPECT_EQ(economy->TotalActiveBallsCount(), 2);
 
   calls.clear();
   const std::string text = data->GetString("EcoPack");
   for (int id : {-1, 26}) economy->UpgradeItem(id);
+  Frames(1);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(data->GetString("EcoPack"), text);
   EXPECT_TRUE(log.Contains("UpgradeItem: no item 26"));
@@ -245,6 +249,7 @@ TEST_F(EconomyManagerTest, CollectWithAndWithoutRevenueBooster) {
     EXPECT_EQ(economy->GetCurrentMultiplier(), c.multiplier);
     calls.clear();
     economy->CollectMoney();
+    Frames(1);
     EXPECT_EQ(Pack().BankMoney, BigInteger(1000 + c.bankGain)) << c.booster;
     EXPECT_EQ(Pack().CollectibleMoney, BigInteger(0));
     EXPECT_EQ(economy->earnedMoneyForEcoPack, BigInteger(0));

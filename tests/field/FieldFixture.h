@@ -12,6 +12,7 @@
 #include "content/FieldPrefabs.h"
 #include "core/DataManager.h"
 #include "core/GameContext.h"
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "core/Helpers.h"
 #include "economy/EconomyManager.h"
@@ -236,6 +237,7 @@ class FieldFixture : public testing_support::SceneFixture {
     context->store.Set(*store);
     context->clock.Set(*clock);
     context->random.Set(*random);
+    context->events.Set(scene->AddService(std::make_unique<brikora::GameEvents>()));
     auto services = std::make_unique<platform::FakeGameServices>();
     services->SetConnectAnswer(true);
     gameServices = services.get();
@@ -281,12 +283,12 @@ class FieldFixture : public testing_support::SceneFixture {
     context->walls.Set(*walls);
     context->hitBalls.Set(*hitballs);
     context->game.Set(*game);
-    m_links.FillMissing(*context);
-    economy->onBallBought = [this](int id) { hitballs->SpawnBall(id); };
-    economy->onBallUpgraded = [this](int id) { hitballs->UpgradeBall(id); };
+    links.FillMissing(*context);
   }
 
-  testing_support::FakeGameLinks m_links;
+ protected:
+  // The parts above the field: the idle screen's state is `links.idleScreenOpen`.
+  testing_support::FakeGameLinks links;
 };
 
 }  // namespace field_test

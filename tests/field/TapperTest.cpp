@@ -79,8 +79,8 @@ TEST_P(TapperTimeScaleTest, TouchesThatBeginAtAnotherTimeScaleNeverCount) {
 INSTANTIATE_TEST_SUITE_P(Scales, TapperTimeScaleTest, ::testing::Values(0.0F, 0.5F, 2.0F, 0.999F));
 
 TEST_F(TapperTest, NoTapsWhileTheIdleScreenIsOpen) {
-  bool idleOpen = true;
-  tapper->isIdleScreenOpen = [&idleOpen] { return idleOpen; };
+  bool& idleOpen = links.idleScreenOpen;
+  idleOpen = true;
   Wall& wall = Brick(2);
   TouchDown(0, CentreOf(wall));
   Frames(1);

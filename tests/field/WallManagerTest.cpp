@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "core/GameEvents.h"
 
 #include "engine/physics/BoxCollider.h"
 #include "field/FieldFixture.h"
@@ -269,13 +272,22 @@ TEST_F(WallManagerTest, ProgressCountsTheBrokenShareInWholePercent) {
   EXPECT_FLOAT_EQ(walls->LevelProgressPercentage(), 1.0F);
 }
 
-TEST_F(WallManagerTest, ProgressChangesReachTheHudHookOnEveryHitAndNewLevel) {
-  int calls = 0;
-  walls->onLevelProgressChanged = [&calls] { ++calls; };
+TEST_F(WallManagerTest, ProgressChangesReachTheHudAfterEveryHitAndNewLevel) {
+  int deliveries = 0;
+  context->events->Subscribe(this, [&deliveries](brikora::GameEventSet events) {
+    if (events.Has(brikora::GameEvent::LevelProgressChanged)) ++deliveries;
+  });
   StartFirstFrame();
-  EXPECT_EQ(calls, 1);
+  Frames(1);
+  EXPECT_EQ(deliveries, 1) << "the new level";
   Brick(2).TakeDamage(BigInteger(1), true);
-  EXPECT_EQ(calls, 2);
+  Brick(3).TakeDamage(BigInteger(1), true);
+  EXPECT_EQ(deliveries, 1) << "heard after the frame";
+  Frames(1);
+  EXPECT_EQ(deliveries, 2) << "two hits, one redraw";
+  Frames(1);
+  EXPECT_EQ(deliveries, 2);
+  context->events->Unsubscribe(this);
 }
 
 TEST_F(WallManagerTest, ASaveThatCountsOtherThanTenBricksChangesTheRecordOnlyInMemory) {
@@ -326,32 +338,34 @@ TEST_F(WallManagerTest, TheAutoSaverRunsFirstAfterThirtySecondsThenEveryMinute) 
 
 struct HintCase {
   int level;
-  bool panelOpened;
-  bool greened;
+  bool hinted;
 };
+
+// Readable in test listings instead of a byte dump.
+void PrintTo(const HintCase& c, std::ostream* os) { *os << "level " << c.level; }
 
 class BoostersHintTest : public WallManagerTest, public ::testing::WithParamInterface<HintCase> {};
 
-TEST_P(BoostersHintTest, NewLevelsFromFiveOnGreenTheBoostersButtonUntilThePanelWasOpened) {
+// The HUD greens its Boosters label on the hint unless the tab was opened once (the driver's
+// Boosters scenario shows both sides on screen).
+TEST_P(BoostersHintTest, NewLevelsFromFiveOnHintAtTheBoosters) {
   const HintCase& c = GetParam();
-  std::vector<glm::vec4> colours;
-  walls->isBoosterPanelOpenned = [&c] { return c.panelOpened; };
-  walls->setBoostersButtonTextColor = [&colours](const glm::vec4& colour) { colours.push_back(colour); };
+  int hints = 0;
+  context->events->Subscribe(this, [&hints](brikora::GameEventSet events) {
+    if (events.Has(brikora::GameEvent::BoostersHint)) ++hints;
+  });
   Wake();
   Frames(1);
   game->SetScore(c.level);
   walls->StartNewLevel(c.level);
-  if (c.greened) {
-    ASSERT_EQ(colours.size(), 1U);
-    EXPECT_EQ(colours[0], glm::vec4(0.0F, 1.0F, 0.0F, 1.0F));
-  } else {
-    EXPECT_TRUE(colours.empty());
-  }
+  Frames(1);
+  EXPECT_EQ(hints, c.hinted ? 1 : 0);
+  context->events->Unsubscribe(this);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BoostersHintTest,
-                         ::testing::Values(HintCase{4, false, false}, HintCase{5, false, true},
-                                           HintCase{9, false, true}, HintCase{5, true, false}));
+                         ::testing::Values(HintCase{4, false}, HintCase{5, true}, HintCase{9, true}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST_F(WallManagerTest, AStoredLevelThatCannotBeReadIsKeptAsideAndLevelOneStarts) {
   data->SetString(kLevelKey, "<TargetBallLevel><Score>seven</Score></TargetBallLevel>");

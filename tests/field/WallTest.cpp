@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct DamageCase {
   int damage;
   int dealt;
 };
+
+// Readable in test listings instead of a byte dump.
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << "life " << c.life << ", hit " << c.damage; }
 
 class WallDamageTest : public WallTest, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -123,6 +127,9 @@ struct RampCase {
   int life;
   glm::vec4 colour;
 };
+
+// Readable in test listings instead of a byte dump.
+void PrintTo(const RampCase& c, std::ostream* os) { *os << "life " << c.life; }
 
 class WallRampTest : public WallTest, public ::testing::WithParamInterface<RampCase> {};
 

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include "economy/EconomyManager.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "screens/CanvasManager.h"
 #include "screens/InGameCanvas.h"
 #include "support/GameSceneFixture.h"
 #include "support/ScreenHelpers.h"
@@ -44,7 +46,7 @@ class HudHabitsTest : public testing_support::GameSceneFixture {
   }
   void SetBank(int amount) {
     game->economyManager->EcoPack().BankMoney = BigInteger(amount);
-    game->economyManager->onBallsPanelChanged();
+    dynamic_cast<brikora::InGameCanvas&>(*game->canvasManager->InGameCanvas).UpdateBallsPanel();
   }
   const BigInteger& TapDamage() const { return game->economyManager->EcoPack().damages[0]; }
 
@@ -86,6 +88,9 @@ struct Hold {
   double seconds;
   int buys;
 };
+
+// Readable in test listings instead of a byte dump.
+void PrintTo(const Hold& c, std::ostream* os) { *os << "bank " << c.bank << ", " << c.seconds << " s"; }
 
 class HudHoldTest : public HudHabitsTest, public testing::WithParamInterface<Hold> {};
 

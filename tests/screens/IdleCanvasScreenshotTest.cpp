@@ -9,6 +9,7 @@
 #include "content/ScreenSprites.h"
 #include "core/DataManager.h"
 #include "core/GameContext.h"
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "economy/EconomyManager.h"
 #include "engine/app/LeakCheck.h"
@@ -87,6 +88,7 @@ TEST(IdleCanvasScreenshotTest, TheWindowAmountAndButtonsReachThePng) {
     auto& context = scene.AddService(std::make_unique<brikora::GameContext>());
     context.store.Set(store);
     context.clock.Set(scene.Service<platform::Clock>());
+    context.events.Set(scene.AddService(std::make_unique<brikora::GameEvents>()));
     engine::GameObject& root = scene.CreateObject("GameManager");
     root.SetActive(false);
     auto& data = root.AddComponent<brikora::DataManager>(store);

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "field/WallManager.h"
 #include "screens/InGameCanvas.h"
 #include "support/GameSceneFixture.h"
 
@@ -75,6 +77,9 @@ struct BoosterCase {
   bool cancelled;
 };
 
+// Readable in test listings instead of a byte dump.
+void PrintTo(const BoosterCase& c, std::ostream* os) { *os << c.name; }
+
 class InGameBoosterTest : public InGameCanvasTest, public ::testing::WithParamInterface<BoosterCase> {};
 
 TEST_P(InGameBoosterTest, ShowsWholeHoursLeftPlusOne) {
@@ -85,6 +90,20 @@ TEST_P(InGameBoosterTest, ShowsWholeHoursLeftPlusOne) {
   EXPECT_EQ(hud->revenueX2MultiplierTimeText->GetText(), c.shown);
   EXPECT_EQ(economy->EcoPack().adMultiplierEndDate == platform::DateTime::MinValue(), c.cancelled);
   EXPECT_FALSE(hud->revenueX2MultiplierButton->Interactable()) << "a running booster cannot be bought";
+}
+
+TEST_F(InGameCanvasTest, AnOpenedBoostersTabTakesNoMoreHints) {
+  game->SetScore(5);
+  game->wallManager->StartNewLevel(5);
+  Advance(1.0 / 120.0);
+  EXPECT_EQ(hud->boostersButtonText->Color(), glm::vec4(0.0F, 1.0F, 0.0F, 1.0F)) << "never opened: green";
+  hud->BottomMenuButton_Click(InGameCanvas::kBoostersTab, true);
+  hud->BottomMenuButton_Click(InGameCanvas::kBallsTab, true);
+  EXPECT_EQ(hud->boostersButtonText->Color(), InGameCanvas::kLabelColor);
+  game->SetScore(6);
+  game->wallManager->StartNewLevel(6);
+  Advance(1.0 / 120.0);
+  EXPECT_EQ(hud->boostersButtonText->Color(), InGameCanvas::kLabelColor) << "opened once: no hint";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,6 +134,21 @@ TEST_F(InGameCanvasTest, LeavingWithinFiveSecondsStoresNothing) {
   scene->SendApplicationPause(true);
   EXPECT_EQ(economy->EcoPack().CollectibleMoney, BigInteger(5))
       << "after 5 s the earned money is moved and stored";
+}
+
+TEST_F(InGameCanvasTest, TheTextsChangeOnlyWithTheirModels) {
+  Advance(0.2);
+  hud->bankMoneyText->SetText("untouched");
+  Advance(1.0);
+  EXPECT_EQ(hud->bankMoneyText->GetText(), "untouched") << "nothing changed: nothing is redrawn";
+  economy->EarnMoney(BigInteger(40));
+  EXPECT_EQ(hud->collectibleMoneyText->GetText(), "0") << "heard after the frame";
+  Advance(1.0 / 120.0);
+  EXPECT_EQ(hud->collectibleMoneyText->GetText(), "40");
+  EXPECT_EQ(hud->bankMoneyText->GetText(), "0");
+  game->SetScore(7);
+  Advance(1.0 / 120.0);
+  EXPECT_EQ(hud->currentLevelText->GetText(), "Lvl 7");
 }
 
 TEST_F(InGameCanvasTest, TheMoneyTextsFollowThePlay) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,9 @@ struct RewardCase {
   IncentivizedType type;
   const char* name;
 };
+
+// Readable in test listings instead of a byte dump.
+void PrintTo(const RewardCase& c, std::ostream* os) { *os << c.name; }
 
 class AdmobRewardTest : public AdmobManagerTest, public ::testing::WithParamInterface<RewardCase> {
  protected:

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct Answer {
   int nextTarget;
   bool opensStore;
 };
+
+// Readable in test listings instead of a byte dump.
+void PrintTo(const Answer& c, std::ostream* os) { *os << (*c.button != 0 ? c.button : "back key"); }
 
 class RatePromptAnswerTest : public RatePromptOnScreenTest, public testing::WithParamInterface<Answer> {};
 

@@ -7,8 +7,11 @@
 #include "core/GameContext.h"
 #include "core/GameLinks.h"
 #include "economy/EconomyManager.h"
+#include "field/HitBallManager.h"
 #include "field/WallManager.h"
 #include "screens/CanvasManager.h"
+#include "screens/IdleCanvas.h"
+#include "services/NotificationManager.h"
 #include "services/RateManager.h"
 #include "services/SoundManager.h"
 
@@ -19,8 +22,11 @@ namespace testing_support {
 class FakeGameLinks final : public brikora::SoundPlayer,
                             public brikora::ScreenShower,
                             public brikora::BrickLevels,
-                            public brikora::IdleMoneyCounter,
-                            public brikora::RatePrompt {
+                            public brikora::SessionEconomy,
+                            public brikora::RatePrompt,
+                            public brikora::ReminderSchedule,
+                            public brikora::IdleScreen,
+                            public brikora::BallOwner {
  public:
   void Play_Sound(std::string_view soundName, float vol) override {
     sounds.push_back(std::string(soundName) + " " + Volume(vol));
@@ -32,8 +38,18 @@ class FakeGameLinks final : public brikora::SoundPlayer,
   bool HasStandingField() override { return false; }
   void StartNewLevel(int /*level*/) override {}
   void OpenSavedLevel() override {}
-  bool CalculateIdleMoney() override { return false; }
+  void AutoSaver() override { ++fieldSaves; }
+  bool CalculateIdleMoney() override {
+    ++idleCounts;
+    return idleMoneyCounted;
+  }
+  void FreezeLastPlayed() override { ++lastPlayedFreezes; }
+  void TransferEarnedMoneyToEcoPack() override { ++transfers; }
   void TryOpeningRatePopup() override { ++ratePrompts; }
+  void RefreshSchedule() override { ++reminderRefreshes; }
+  bool IsIdleScreenOpen() const override { return idleScreenOpen; }
+  void SpawnBall(int id) override { balls.push_back("bought " + std::to_string(id)); }
+  void UpgradeBall(int id) override { balls.push_back("upgraded " + std::to_string(id)); }
 
   // Sets every link `context` still lacks: to the real part when the test added it, else to
   // this.
@@ -41,14 +57,26 @@ class FakeGameLinks final : public brikora::SoundPlayer,
     Fill(context.soundPlayer, context.sound);
     Fill(context.screenShower, context.canvases);
     Fill(context.brickLevels, context.walls);
-    Fill(context.idleMoney, context.economy);
+    Fill(context.sessionEconomy, context.economy);
     Fill(context.ratePrompt, context.rate);
+    Fill(context.reminders, context.notifications);
+    Fill(context.idleScreen, context.idle);
+    Fill(context.ballOwner, context.hitBalls);
   }
 
   // "name volume", e.g. "buy 0.25".
   std::vector<std::string> sounds;
   std::vector<std::string> shown;
   int ratePrompts = 0;
+  int fieldSaves = 0;
+  int transfers = 0;
+  int lastPlayedFreezes = 0;
+  int idleCounts = 0;
+  bool idleMoneyCounted = false;  // what CalculateIdleMoney answers
+  int reminderRefreshes = 0;
+  bool idleScreenOpen = false;
+  // "bought N", "upgraded N"
+  std::vector<std::string> balls;
 
   template <class Link, class Part>
   void Fill(brikora::Required<Link>& link, const brikora::Required<Part>& part) {

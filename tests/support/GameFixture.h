@@ -4,6 +4,7 @@
 
 #include "core/DataManager.h"
 #include "core/GameContext.h"
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "engine/prefs/MemoryPrefStore.h"
 #include "support/FakeGameLinks.h"
@@ -22,6 +23,7 @@ class GameFixture : public SceneFixture {
     context->store.Set(*store);
     context->clock.Set(*clock);
     context->random.Set(*random);
+    context->events.Set(scene->AddService(std::make_unique<brikora::GameEvents>()));
     root = &scene->CreateObject("GameManager");
     root->SetActive(false);
     data = &root->AddComponent<brikora::DataManager>(*store);

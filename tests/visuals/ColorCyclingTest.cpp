@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "core/GameManager.h"
 #include "support/GameFixture.h"
@@ -34,6 +35,9 @@ struct LevelCase {
   int level;
   int entry;
 };
+
+// Readable in test listings instead of a byte dump.
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level " << c.level; }
 
 class PaletteByLevel : public ColorCyclingTest, public ::testing::WithParamInterface<LevelCase> {};
 

@@ -185,6 +185,7 @@ void Scene::Frame(double unscaledSeconds) {
   }
 
   m_scheduler.RunDue();
+  for (SceneSystem* system : m_systems) system->LateUpdate(*this);
   for (SceneSystem* system : m_systems) system->Render(*this);
   m_scheduler.RunEndOfFrame();
   for (SceneSystem* system : m_systems) system->EndFrame(*this);

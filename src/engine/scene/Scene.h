@@ -25,7 +25,8 @@ class Log;
 // live in one process (tests do that); nothing here is global.
 //
 // One frame: input, fixed steps (FixedUpdate, physics, contact events), Update (Start first),
-// due routines and calls, render, end-of-frame routines, deferred destruction.
+// due routines and calls, late systems (what the frame changed is read), render, end-of-frame
+// routines, deferred destruction.
 class Scene {
  public:
   explicit Scene(Log& log);

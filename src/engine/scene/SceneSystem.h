@@ -12,6 +12,9 @@ class SceneSystem {
   virtual void BeginFrame(Scene& /*scene*/) {}
   // After every component's FixedUpdate of one step.
   virtual void PhysicsStep(Scene& /*scene*/, float /*step*/) {}
+  // After every Update and the routines and calls that were due, before Render: where what the
+  // frame changed is read.
+  virtual void LateUpdate(Scene& /*scene*/) {}
   virtual void Render(Scene& /*scene*/) {}
   // After the end-of-frame routines, before deferred destruction.
   virtual void EndFrame(Scene& /*scene*/) {}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <ostream>
 #include <span>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,9 @@ struct WaveCase {
   Wave wave;
   const char* name;
 };
+
+// Readable in test listings instead of a byte dump.
+void PrintTo(const WaveCase& c, std::ostream* os) { *os << c.name; }
 
 class SynthOscillatorTest : public ::testing::TestWithParam<WaveCase> {};
 

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@ struct Utf8Case {
   std::string input;
   std::string expected;
 };
+
+// Readable in test listings instead of a byte dump.
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 
 class ValidUtf8Test : public ::testing::TestWithParam<Utf8Case> {};
 

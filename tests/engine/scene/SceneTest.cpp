@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ struct ScaleCase {
   float timeScale;
   int expectedSteps;
 };
+
+// Readable in test listings instead of a byte dump.
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << "time scale " << c.timeScale; }
 
 class FixedStepTest : public SceneFixture, public ::testing::WithParamInterface<ScaleCase> {
  protected:
