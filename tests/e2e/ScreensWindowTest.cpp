@@ -14,16 +14,24 @@
 #include <gtest/gtest.h>
 
 #include "e2e/GameProcess.h"
+#include "e2e/WindowHelpers.h"
 #include "support/PngImage.h"
 #include "support/XvfbSession.h"
 
 namespace {
 
+using testing_support::CountInLog;
 using testing_support::GameRun;
 using testing_support::PngImage;
+using testing_support::ReadLog;
 using testing_support::Rgb;
 using testing_support::RunGame;
+using testing_support::Shell;
 using testing_support::TempDir;
+using testing_support::UntilLogged;
+using testing_support::Wait;
+using testing_support::WaitForLog;
+using testing_support::Xdo;
 using testing_support::XvfbSession;
 
 // Where the screens' controls are in the 540 x 960 window (pixels, y from the top): centres to
@@ -42,24 +50,6 @@ constexpr int kLaterFace[] = {125, 525};
 constexpr int kBoardsHeader[] = {100, 217};
 constexpr int kBoardsCloseFace[] = {175, 678};
 constexpr int kBallsList[] = {270, 800};
-
-int Shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// xdotool on the game's window: "click X Y", "wheel X Y N" (N notches towards the player),
-// "key NAME".
-int Xdo(const std::string& what, int x = 0, int y = 0, int times = 1) {
-  const std::string window = "xdotool search --sync --name Brikora ";
-  const std::string quiet = " >/dev/null 2>&1";
-  if (what == "key") return Shell(window + "windowfocus --sync %1 key Escape" + quiet);
-  std::string command = window + "mousemove --window %1 " + std::to_string(x) + " " + std::to_string(y);
-  for (int i = 0; i < times; ++i) command += what == "wheel" ? " click 5" : " click 1";
-  return Shell(command + quiet);
-}
-
-void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 // A windowed run of `seconds` of real time that saves its last frame.
 class WindowedGame {
@@ -104,13 +94,6 @@ std::string Show(const Rgb& c) {
   return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 Rgb At(const PngImage& image, const int (&point)[2]) { return image.At(point[0], point[1]); }
-
-std::string ReadLog(const TempDir& data) {
-  std::ifstream in((data / "brikora.log").string());
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Mean difference of two pictures over a band of rows.
 double BandDifference(const PngImage& a, const PngImage& b, int top, int bottom) {
@@ -164,11 +147,11 @@ TEST_F(ScreensWindowTest, TheGameOpensOnTheHomeScreen) {
 }
 
 TEST_F(ScreensWindowTest, TheOptionsScreenTakesAClickAndKeepsIt) {
-  WindowedGame game(data, Shot("options.png"), 5.0);
+  WindowedGame game(data, Shot("options.png"), 8.0);
   ASSERT_TRUE(game.WaitForWindow());
-  Wait(1.6);
-  ASSERT_EQ(Xdo("click", kOptions[0], kOptions[1]), 0);
   Wait(1.0);
+  ASSERT_TRUE(UntilLogged(data, "OptionsCanvas", [] { return Xdo("click", kOptions[0], kOptions[1]); }));
+  Wait(1.5);
   ASSERT_EQ(Xdo("click", kSoundsOff[0], kSoundsOff[1]), 0);
   ASSERT_TRUE(game.Finish());
   const PngImage image(Shot("options.png"));
@@ -188,12 +171,12 @@ TEST_F(ScreensWindowTest, TheOptionsScreenTakesAClickAndKeepsIt) {
 TEST_F(ScreensWindowTest, EscapeShowsTheToastAndASecondPressQuits) {
   WindowedGame game(data, Shot("toast.png"), 8.0);
   ASSERT_TRUE(game.WaitForWindow());
-  Wait(1.6);
-  ASSERT_EQ(Xdo("key"), 0);
-  Wait(0.8);
+  Wait(1.0);
+  ASSERT_TRUE(UntilLogged(data, "Toast: Press again to quit", [] { return Xdo("key"); }));
+  Wait(0.5);
   ASSERT_EQ(Xdo("key"), 0);
   ASSERT_TRUE(game.Finish());
-  EXPECT_LT(game.Elapsed(), 6.0) << "the second press ended the game before its time";
+  EXPECT_LT(game.Elapsed(), 7.5) << "the second press ended the game before its time";
   const std::string log = ReadLog(data);
   EXPECT_NE(log.find("Toast: Press again to quit"), std::string::npos);
   EXPECT_NE(log.find("Application ending after"), std::string::npos) << "a clean quit";
@@ -217,10 +200,10 @@ TEST_F(ScreensWindowTest, TheRatePromptIsADialogOnScreenAnsweredByAClick) {
   EXPECT_TRUE(Blue(At(image, kLaterFace))) << "Later: " << Show(At(image, kLaterFace));
 
   // Unanswered, it comes back at the next start; this time the player answers "Later".
-  WindowedGame fourth(data, Shot("later.png"), 3.5);
+  WindowedGame fourth(data, Shot("later.png"), 6.0);
   ASSERT_TRUE(fourth.WaitForWindow());
-  Wait(1.5);
-  ASSERT_EQ(Xdo("click", kLater[0], kLater[1]), 0);
+  Wait(1.0);
+  ASSERT_TRUE(UntilLogged(data, "Remind button pressed", [] { return Xdo("click", kLater[0], kLater[1]); }));
   ASSERT_TRUE(fourth.Finish());
   const PngImage after(Shot("later.png"));
   ASSERT_TRUE(after.Ok()) << after.Error();
@@ -238,10 +221,11 @@ TEST_F(ScreensWindowTest, TheLeadersButtonShowsTheBoards) {
       script += "tap-object targetBall" + std::to_string(brick) + "\nadvance 0.02\n";
   }
   ASSERT_EQ(RunGame({"--data-dir", data.Path().string()}, script + "advance 0.5\n", data).status, 0);
-  WindowedGame game(data, Shot("boards.png"), 4.5);
+  WindowedGame game(data, Shot("boards.png"), 6.0);
   ASSERT_TRUE(game.WaitForWindow());
-  Wait(1.5);
-  ASSERT_EQ(Xdo("click", kLeaders[0], kLeaders[1]), 0);
+  Wait(1.0);
+  ASSERT_TRUE(UntilLogged(data, "leaderboard brikora_endless: best 2",
+                          [] { return Xdo("click", kLeaders[0], kLeaders[1]); }));
   ASSERT_TRUE(game.Finish());
   const PngImage image(Shot("boards.png"));
   ASSERT_TRUE(image.Ok()) << image.Error();
@@ -250,7 +234,6 @@ TEST_F(ScreensWindowTest, TheLeadersButtonShowsTheBoards) {
       << "the orange header band: " << Show(header);
   EXPECT_TRUE(Green(At(image, kBoardsCloseFace)))
       << "its close button: " << Show(At(image, kBoardsCloseFace));
-  EXPECT_NE(ReadLog(data).find("leaderboard brikora_endless: best 2"), std::string::npos);
 }
 
 TEST_F(ScreensWindowTest, TheWheelScrollsTheBallsList) {
@@ -258,11 +241,13 @@ TEST_F(ScreensWindowTest, TheWheelScrollsTheBallsList) {
   for (int turned = 0; turned < 2; ++turned) {
     // Each run its own first start, so that the two pictures differ only by the wheel.
     const TempDir own;
-    WindowedGame game(own, shots[static_cast<std::size_t>(turned)], 5.0);
+    WindowedGame game(own, shots[static_cast<std::size_t>(turned)], 7.0);
     ASSERT_TRUE(game.WaitForWindow());
-    Wait(1.5);
-    ASSERT_EQ(Xdo("click", kPlay[0], kPlay[1]), 0);
-    Wait(1.4);
+    Wait(1.0);
+    // The play button's start shows the HUD again, which the log names (the launch did first).
+    ASSERT_TRUE(WaitForLog(own, "InGameCanvas", 1));
+    ASSERT_TRUE(UntilLogged(own, "InGameCanvas", [] { return Xdo("click", kPlay[0], kPlay[1]); }));
+    Wait(2.0);
     if (turned == 1) {
       ASSERT_EQ(Xdo("wheel", kBallsList[0], kBallsList[1], 3), 0);
     }

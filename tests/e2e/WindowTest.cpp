@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/GameProcess.h"
+#include "e2e/WindowHelpers.h"
 #include "support/PngImage.h"
 #include "support/XvfbSession.h"
 
@@ -19,14 +20,9 @@ namespace {
 using nlohmann::json;
 using testing_support::GameRun;
 using testing_support::RunGame;
+using testing_support::Shell;
 using testing_support::TempDir;
 using testing_support::XvfbSession;
-
-// Runs a command line to its end; its exit status.
-int Shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 pid_t StartWindowedGame(const TempDir& data, const std::string& screenshot) {
   const pid_t pid = fork();
@@ -38,7 +34,7 @@ pid_t StartWindowedGame(const TempDir& data, const std::string& screenshot) {
     setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
     setenv("XDG_CONFIG_HOME", testing_support::ConfigHome(data).c_str(), 1);
     const std::string dir = data.Path().string();
-    execl(BRIKORA_BINARY, BRIKORA_BINARY, "--data-dir", dir.c_str(), "--seconds", "5", "--screenshot",
+    execl(BRIKORA_BINARY, BRIKORA_BINARY, "--data-dir", dir.c_str(), "--seconds", "8", "--screenshot",
           screenshot.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -64,15 +60,14 @@ TEST(WindowTest, ClickingABrickInTheWindowLowersItsLife) {
   const std::string shot = (data / "window.png").string();
   const pid_t game = StartWindowedGame(data, shot);
   ASSERT_GT(game, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  // The player leaves the home screen by its play button (centred, 70 units above the middle)...
-  const int pressedPlay =
-      Shell("xdotool search --sync --name Brikora mousemove --window %1 270 410 click 1 >/dev/null 2>&1");
+  // The player leaves the home screen by its play button (centred, 70 units above the middle),
+  // pressing again until the game starts (the log names the HUD once more)...
+  ASSERT_TRUE(testing_support::WaitForLog(data, "InGameCanvas", 2)) << "the window's launch";
+  const bool pressedPlay = testing_support::UntilLogged(
+      data, "InGameCanvas", [] { return testing_support::Xdo("click", 270, 410); });
   // ...and clicks the brick once the screen has gone.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1400));
-  const std::string click = "xdotool search --sync --name Brikora mousemove --window %1 " +
-                            std::to_string(x) + " " + std::to_string(y) + " click 1 >/dev/null 2>&1";
-  const int clicked = pressedPlay == 0 ? Shell(click) : pressedPlay;
+  testing_support::Wait(2.0);
+  const int clicked = pressedPlay ? testing_support::Xdo("click", x, y) : 1;
   int status = 0;
   waitpid(game, &status, 0);
   ASSERT_EQ(clicked, 0) << "xdotool could not click the window";
