@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include <fmt/format.h>
 #include <glm/glm.hpp>
@@ -253,6 +254,7 @@ void BuildGameScene(engine::Scene& scene) {
   // the managers are built inactive and woken at once, after every part is in the context.
   RegisterScreenSprites(scene);
   RegisterGiftSprites(scene);
+  CharacterLooks characterLooks = MakeCharacterLooks(scene);
   InGameCanvas& inGame = AddInGameCanvas(scene, context);
   // Where the HUD used to hear of pauses and the quit: first among the game's parts.
   scene.CreateObject("GameSession").AddComponent<GameSession>(context);
@@ -302,7 +304,7 @@ void BuildGameScene(engine::Scene& scene) {
   auto& hsv = root.AddComponent<HSVColorChanger>(context);
   auto& walls = root.AddComponent<WallManager>(context);
   walls.wallPrefab = MakeBrickPrefab(context);
-  auto& costumes = AddCostumeManager(root, context);
+  auto& costumes = AddCostumeManager(root, context, std::move(characterLooks));
   auto& balls = root.AddComponent<HitBallManager>(context);
   balls.hitBallPrefab = MakeHitBallPrefab();
   balls.materialForBall = [&costumes](int id) {

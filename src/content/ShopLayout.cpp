@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "content/CostumeSetup.h"
+#include "content/PlayerTemplate.h"
 #include "engine/log/Log.h"
 #include "engine/scene/AssetDir.h"
 #include "engine/scene/GameObject.h"
@@ -17,6 +19,8 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "screens/CharacterPreview.h"
+#include "screens/Costume.h"
 #include "screens/FadeControl.h"
 #include "screens/ShopCanvas.h"
 
@@ -32,6 +36,48 @@ template <class F>
 void OnClick(engine::GameObject* object, F&& onClick) {
   auto* button = object != nullptr ? object->GetComponent<engine::ui::Button>() : nullptr;
   if (button != nullptr) button->OnClick().AddListener(std::forward<F>(onClick));
+}
+
+// Canvas units per world unit of the character in the shop's picture.
+constexpr float kPreviewScale = 34.0F;
+
+engine::ui::Image& AddPreviewPart(engine::GameObject& parent, const CharacterPart& part,
+                                  const engine::ui::UiSystem* ui) {
+  engine::GameObject& object = parent.GetScene().CreateObject(std::string(part.name), &parent);
+  auto& rect = object.AddComponent<engine::ui::RectTransform>();
+  rect.SetAnchors(glm::vec2(0.5F), glm::vec2(0.5F));
+  rect.SetSizeDelta(part.size * kPreviewScale);
+  rect.SetAnchoredPosition(part.centre * kPreviewScale);
+  auto& image = object.AddComponent<engine::ui::Image>();
+  image.SetRaycastTarget(false);
+  const engine::ui::Sprite* sprite = ui != nullptr ? ui->FindSprite(CharacterSpriteName(part.name)) : nullptr;
+  if (sprite != nullptr) image.SetSprite(*sprite);
+  return image;
+}
+
+// The character in the chosen skin, drawn with the same parts as in play: ears behind the body,
+// then the body, the eyes, the brows and the other accessories.
+CharacterPreview& AddPreview(engine::GameObject& panel, const GameContext& context) {
+  const auto* ui = panel.GetScene().FindService<engine::ui::UiSystem>();
+  auto& preview = panel.AddComponent<CharacterPreview>(context);
+  engine::GameObject& holder = panel.GetScene().CreateObject("Costumes", &panel);
+  holder.AddComponent<engine::ui::RectTransform>().Stretch();
+  auto& costume = holder.AddComponent<Costume>(context);
+  for (const bool behind : {true, false}) {
+    if (!behind) {
+      preview.body = &AddPreviewPart(holder, kBodyPart, ui);
+      preview.eyes = &AddPreviewPart(holder, kEyesPart, ui);
+      AddPreviewPart(holder, kBrowsPart, ui);
+    }
+    for (const CharacterPart& part : kAccessoryParts) {
+      if (part.behind != behind) continue;
+      engine::GameObject& accessory = AddPreviewPart(holder, part, ui).GetGameObject();
+      accessory.SetActive(false);
+      *costume.Slot(part.name) = &accessory;
+    }
+  }
+  preview.costume = &costume;
+  return preview;
 }
 
 }  // namespace
@@ -83,6 +129,9 @@ ShopCanvas& LoadShopCanvas(engine::Scene& scene, const GameContext& context) {
           ui != nullptr ? ui->FindSprite(fmt::format("skinPicture{}", id)) : nullptr;
       if (image != nullptr && sprite != nullptr) image->SetSprite(*sprite);
     }
+  }
+  if (engine::GameObject* panel = root.FindChild("UIP_Window/PreviewPanel")) {
+    shop.preview = &AddPreview(*panel, context);
   }
   root.SetActive(true);
   return shop;

@@ -1,9 +1,11 @@
 #include "content/SkinArt.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <string_view>
 
 #include "content/CairoCanvas.h"
 
@@ -590,13 +592,132 @@ constexpr std::array<void (*)(cairo_t*), 26> kFaces = {
     Pig,   Duck,      Sealion,   Moon,   Mercury,     Mars,       Jupiter,   Sun,
 };
 
-void DrawFace(cairo_t* cr, int id) {
-  kFaces[id >= 1 && id < static_cast<int>(kFaces.size()) ? static_cast<std::size_t>(id) : 0](cr);
-}
-
 }  // namespace
 
-engine::Image DrawFlatSkin(int id, int size, bool shine) {
+namespace {
+
+// The character's bodies: the flat look without the features the character brings itself
+// (its eyes, and the noses, mouths and ears of its accessories).
+void SmileyBody(cairo_t* cr) {
+  cairo_pattern_t* face = cairo_pattern_create_radial(-0.2, -0.3, 0.1, 0.0, 0.0, 1.0);
+  cairo_pattern_add_color_stop_rgb(face, 0.0, 1.0, 0.90, 0.35);
+  cairo_pattern_add_color_stop_rgb(face, 1.0, 1.0, 0.72, 0.05);
+  cairo_set_source(cr, face);
+  cairo_paint(cr);
+  cairo_pattern_destroy(face);
+  cairo_new_path(cr);
+  cairo_arc(cr, 0.0, 0.02, 0.48, 0.2 * kPi, 0.8 * kPi);
+  Stroke(cr, Hex(0x3A2400), 0.11);
+}
+
+void NinjaTurtleBody(cairo_t* cr) {
+  Paint(cr, Hex(0x5BB33A));
+  FillEllipse(cr, 0.0, 0.55, 0.8, 0.4, Hex(0x4A9A2E));
+  cairo_new_path(cr);
+  cairo_rectangle(cr, -1.0, -0.42, 2.0, 0.4);
+  SetSource(cr, Hex(0x1F5FD6));
+  cairo_fill(cr);
+  cairo_new_path(cr);
+  cairo_arc(cr, 0.0, 0.12, 0.32, 0.25 * kPi, 0.75 * kPi);
+  Stroke(cr, Hex(0x1E4A12), 0.08);
+}
+
+void NinjaBody(cairo_t* cr) {
+  Paint(cr, Hex(0x23232E));
+  cairo_new_path(cr);
+  cairo_rectangle(cr, -1.0, -0.4, 2.0, 0.38);
+  SetSource(cr, Hex(0xF1C39E));
+  cairo_fill(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, -1.0, -0.66, 2.0, 0.16);
+  SetSource(cr, Hex(0xD62828));
+  cairo_fill(cr);
+}
+
+void CowBody(cairo_t* cr) {
+  Paint(cr, Hex(0xFAFAF6));
+  const Rgb black = Hex(0x1B1B1B);
+  FillBlob(cr, -0.62, -0.55, 0.36, 4, black);
+  FillBlob(cr, 0.72, -0.1, 0.3, 8, black);
+  FillBlob(cr, -0.55, 0.6, 0.25, 6, black);
+}
+
+void LadybugBody(cairo_t* cr) {
+  Paint(cr, Hex(0xE3262B));
+  const Rgb black = Hex(0x161616);
+  FillEllipse(cr, 0.0, -0.95, 0.75, 0.42, black);
+  cairo_new_path(cr);
+  cairo_move_to(cr, 0.0, -0.5);
+  cairo_line_to(cr, 0.0, 1.0);
+  Stroke(cr, black, 0.07);
+  for (const double side : {-1.0, 1.0}) {
+    FillCircle(cr, side * 0.55, 0.05, 0.14, black);
+    FillCircle(cr, side * 0.5, 0.45, 0.13, black);
+    FillCircle(cr, side * 0.2, 0.7, 0.11, black);
+  }
+}
+
+void PandaBody(cairo_t* cr) {
+  Paint(cr, Hex(0xFAFAFA));
+  const Rgb black = Hex(0x1A1A1A);
+  FillEllipse(cr, -0.3, -0.18, 0.22, 0.27, black, 0.5);
+  FillEllipse(cr, 0.3, -0.18, 0.22, 0.27, black, -0.5);
+}
+
+void BirdBody(cairo_t* cr) {
+  Paint(cr, Hex(0x3E9BE6));
+  FillEllipse(cr, 0.0, 0.62, 0.62, 0.48, Hex(0xDCEFFF));
+}
+
+void PigBody(cairo_t* cr) {
+  Paint(cr, Hex(0xF8ABBE));
+  FillEllipse(cr, 0.0, 0.7, 0.8, 0.35, Hex(0xF29AB0));
+}
+
+void DuckBody(cairo_t* cr) {
+  Paint(cr, Hex(0xFFE45C));
+  FillEllipse(cr, 0.0, 0.75, 0.9, 0.4, Hex(0xF7CF35));
+}
+
+void SealionBody(cairo_t* cr) {
+  Paint(cr, Hex(0x6B5646));
+  FillEllipse(cr, 0.0, 0.55, 0.75, 0.45, Hex(0x7E6755));
+}
+
+// Character bodies by skin id 1 to 20: the flat faces where nothing overlaps them.
+constexpr std::array<void (*)(cairo_t*), 21> kBodies = {
+    Plain,       GolfBall,  Football,  SmileyBody, NinjaTurtleBody, Basketball, EightBall,
+    Military,    Rainbow,   NinjaBody, DiscoBall,  BeachBall,       Earth,      CowBody,
+    LadybugBody, PandaBody, BirdBody,  Giraffe,    PigBody,         DuckBody,   SealionBody,
+};
+
+void ElectroShock(cairo_t* cr) {
+  cairo_pattern_t* glow = cairo_pattern_create_radial(0.0, 0.0, 0.0, 0.0, 0.0, kFace);
+  cairo_pattern_add_color_stop_rgb(glow, 0.0, 0.95, 1.0, 1.0);
+  cairo_pattern_add_color_stop_rgb(glow, 0.5, 0.35, 0.85, 1.0);
+  cairo_pattern_add_color_stop_rgb(glow, 1.0, 0.1, 0.3, 0.9);
+  cairo_set_source(cr, glow);
+  cairo_paint(cr);
+  cairo_pattern_destroy(glow);
+  // Bolts from the middle out to the edge.
+  for (int i = 0; i < 7; ++i) {
+    const double a = 2.0 * kPi * (i + 0.3 * Hash(i, 5)) / 7.0;
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0.1 * std::cos(a), 0.1 * std::sin(a));
+    for (int k = 1; k <= 4; ++k) {
+      const double r = 0.22 * k;
+      const double wobble = (k % 2 == 0 ? 0.22 : -0.22) * (0.5 + Hash(i, k));
+      cairo_line_to(cr, r * std::cos(a + wobble), r * std::sin(a + wobble));
+    }
+    Stroke(cr, Hex(0xFFFFFF), 0.07);
+  }
+  FillCircle(cr, 0.0, 0.0, 0.16, Hex(0xFFFFFF), 0.9);
+}
+
+using FaceFunction = void (*)(cairo_t*);
+
+// A disc `size` pixels across with the light rim, the dark line, the face and its rounding.
+engine::Image DrawDisc(FaceFunction face, int size, bool shine) {
   const CairoCanvas canvas(size, size);
   cairo_t* cr = canvas.Cr();
   // Unit disc coordinates, y down; half a pixel of margin keeps the rim's antialiasing inside.
@@ -612,7 +733,7 @@ engine::Image DrawFlatSkin(int id, int size, bool shine) {
   cairo_new_path(cr);
   Circle(cr, 0.0, 0.0, kFace);
   cairo_clip(cr);
-  DrawFace(cr, id);
+  face(cr);
   // Rounding: the face darkens towards its edge whichever way the ball has turned.
   cairo_pattern_t* edge = cairo_pattern_create_radial(0.0, 0.0, 0.5 * kFace, 0.0, 0.0, kFace);
   cairo_pattern_add_color_stop_rgba(edge, 0.0, 0.0, 0.0, 0.0, 0.0);
@@ -629,6 +750,271 @@ engine::Image DrawFlatSkin(int id, int size, bool shine) {
     cairo_pattern_destroy(light);
   }
   cairo_restore(cr);
+  return canvas.ToImage();
+}
+
+}  // namespace
+
+engine::Image DrawFlatSkin(int id, int size, bool shine) {
+  return DrawDisc(kFaces[id >= 1 && id < static_cast<int>(kFaces.size()) ? static_cast<std::size_t>(id) : 0],
+                  size, shine);
+}
+
+engine::Image DrawCharacterSkin(int id, int size) {
+  return DrawDisc(
+      kBodies[id >= 1 && id < static_cast<int>(kBodies.size()) ? static_cast<std::size_t>(id) : 0], size,
+      false);
+}
+
+engine::Image DrawElectroShock(int size) { return DrawDisc(ElectroShock, size, false); }
+
+namespace {
+
+// Accessories are drawn in the units of their quad: x from -w/2 to w/2, y from -h/2 to h/2, down.
+void Horns(cairo_t* cr, Rgb colour) {
+  for (const double side : {-1.0, 1.0}) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, side * 0.3, 0.3);
+    cairo_curve_to(cr, side * 0.42, 0.05, side * 0.62, -0.05, side * 0.68, -0.26);
+    cairo_curve_to(cr, side * 0.6, -0.02, side * 0.48, 0.1, side * 0.5, 0.3);
+    cairo_close_path(cr);
+    SetSource(cr, colour);
+    cairo_fill_preserve(cr);
+    Stroke(cr, Hex(0x5A4630), 0.03);
+  }
+}
+
+void Nostrils(cairo_t* cr, double dx, double rx, double ry, Rgb colour) {
+  FillEllipse(cr, -dx, 0.0, rx, ry, colour);
+  FillEllipse(cr, dx, 0.0, rx, ry, colour);
+}
+
+void Outline(cairo_t* cr, double width = 0.035) { Stroke(cr, Hex(0x14121E), width); }
+
+void CowHorn(cairo_t* cr) { Horns(cr, Hex(0xF3E6C4)); }
+
+void CowEars(cairo_t* cr) {
+  for (const double side : {-1.0, 1.0}) {
+    cairo_save(cr);
+    cairo_translate(cr, side * 1.05, 0.0);
+    cairo_rotate(cr, side * -0.35);
+    cairo_scale(cr, 0.34, 0.2);
+    cairo_new_path(cr);
+    Circle(cr, 0.0, 0.0, 1.0);
+    cairo_restore(cr);
+    SetSource(cr, Hex(0xFAFAF6));
+    cairo_fill_preserve(cr);
+    Outline(cr);
+    FillEllipse(cr, side * 1.08, 0.0, 0.2, 0.1, Hex(0xF4A3B4), side * -0.35);
+  }
+}
+
+void CowBurun(cairo_t* cr) {
+  cairo_new_path(cr);
+  cairo_save(cr);
+  cairo_scale(cr, 0.48, 0.26);
+  Circle(cr, 0.0, 0.0, 1.0);
+  cairo_restore(cr);
+  SetSource(cr, Hex(0xF4A3B4));
+  cairo_fill_preserve(cr);
+  Outline(cr);
+  Nostrils(cr, 0.17, 0.06, 0.09, Hex(0xB85A70));
+}
+
+void LadybugHorn(cairo_t* cr) {
+  for (const double side : {-1.0, 1.0}) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, side * 0.12, 0.4);
+    cairo_curve_to(cr, side * 0.15, 0.0, side * 0.35, -0.15, side * 0.45, -0.25);
+    Stroke(cr, Hex(0x161616), 0.05);
+    FillCircle(cr, side * 0.46, -0.26, 0.1, Hex(0x161616));
+  }
+}
+
+void PandaEar(cairo_t* cr) {
+  FillCircle(cr, -0.68, 0.05, 0.32, Hex(0x1A1A1A));
+  FillCircle(cr, 0.68, 0.05, 0.32, Hex(0x1A1A1A));
+}
+
+void PandaBurun(cairo_t* cr) {
+  FillEllipse(cr, 0.0, -0.08, 0.14, 0.09, Hex(0x1A1A1A));
+  cairo_new_path(cr);
+  cairo_move_to(cr, 0.0, -0.02);
+  cairo_line_to(cr, 0.0, 0.08);
+  cairo_move_to(cr, -0.15, 0.12);
+  cairo_curve_to(cr, -0.08, 0.18, 0.0, 0.15, 0.0, 0.08);
+  cairo_curve_to(cr, 0.0, 0.15, 0.08, 0.18, 0.15, 0.12);
+  Stroke(cr, Hex(0x1A1A1A), 0.04);
+}
+
+void BirdHair(cairo_t* cr) {
+  for (int i = -1; i <= 1; ++i) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0.06 * i, 0.33);
+    cairo_curve_to(cr, 0.1 * i, 0.0, 0.22 * i - 0.05, -0.2, 0.25 * i + 0.05, -0.3);
+    Stroke(cr, Hex(0x1F5FA8), 0.09);
+  }
+}
+
+void BirdMouth(cairo_t* cr) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, -0.22, -0.15);
+  cairo_line_to(cr, 0.22, -0.15);
+  cairo_line_to(cr, 0.0, 0.22);
+  cairo_close_path(cr);
+  SetSource(cr, Hex(0xFF9A1F));
+  cairo_fill_preserve(cr);
+  Outline(cr, 0.03);
+}
+
+void GiraffeHorn(cairo_t* cr) {
+  for (const double side : {-1.0, 1.0}) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, side * 0.22, 0.38);
+    cairo_line_to(cr, side * 0.3, -0.1);
+    Stroke(cr, Hex(0xE5A93C), 0.12);
+    FillCircle(cr, side * 0.3, -0.18, 0.13, Hex(0x8A4A16));
+  }
+}
+
+void GiraffeEar(cairo_t* cr) {
+  for (const double side : {-1.0, 1.0}) {
+    FillEllipse(cr, side * 1.05, 0.0, 0.3, 0.13, Hex(0xF6C65B), side * -0.3);
+    FillEllipse(cr, side * 1.07, 0.0, 0.18, 0.06, Hex(0xE38F6D), side * -0.3);
+  }
+}
+
+void GiraffeBurun(cairo_t* cr) {
+  cairo_new_path(cr);
+  cairo_save(cr);
+  cairo_scale(cr, 0.46, 0.25);
+  Circle(cr, 0.0, 0.0, 1.0);
+  cairo_restore(cr);
+  SetSource(cr, Hex(0xF5DEB0));
+  cairo_fill_preserve(cr);
+  Outline(cr, 0.03);
+  Nostrils(cr, 0.16, 0.05, 0.04, Hex(0x6B3A12));
+}
+
+void PigEars(cairo_t* cr) {
+  for (const double side : {-1.0, 1.0}) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, side * 0.35, 0.35);
+    cairo_line_to(cr, side * 0.85, -0.3);
+    cairo_line_to(cr, side * 0.8, 0.35);
+    cairo_close_path(cr);
+    SetSource(cr, Hex(0xE3778F));
+    cairo_fill_preserve(cr);
+    Outline(cr, 0.03);
+  }
+}
+
+void PigBurun(cairo_t* cr) {
+  cairo_new_path(cr);
+  cairo_save(cr);
+  cairo_scale(cr, 0.36, 0.24);
+  Circle(cr, 0.0, 0.0, 1.0);
+  cairo_restore(cr);
+  SetSource(cr, Hex(0xEE7E98));
+  cairo_fill_preserve(cr);
+  Outline(cr, 0.03);
+  Nostrils(cr, 0.12, 0.05, 0.09, Hex(0xB3455F));
+}
+
+void DuckMouth(cairo_t* cr) {
+  cairo_new_path(cr);
+  cairo_save(cr);
+  cairo_scale(cr, 0.52, 0.2);
+  Circle(cr, 0.0, 0.0, 1.0);
+  cairo_restore(cr);
+  SetSource(cr, Hex(0xF57C12));
+  cairo_fill_preserve(cr);
+  Outline(cr, 0.03);
+  cairo_new_path(cr);
+  cairo_move_to(cr, -0.45, 0.0);
+  cairo_curve_to(cr, -0.15, 0.08, 0.15, 0.08, 0.45, 0.0);
+  Stroke(cr, Hex(0xB55200), 0.03);
+}
+
+void SealionMouth(cairo_t* cr) {
+  for (const double side : {-1.0, 1.0}) FillCircle(cr, side * 0.17, 0.05, 0.2, Hex(0xB49A82));
+  FillEllipse(cr, 0.0, -0.12, 0.12, 0.08, Hex(0x141414));
+  for (const double side : {-1.0, 1.0}) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, side * 0.3, 0.02);
+    cairo_line_to(cr, side * 0.62, -0.06);
+    cairo_move_to(cr, side * 0.3, 0.1);
+    cairo_line_to(cr, side * 0.62, 0.14);
+    Stroke(cr, Hex(0xEDE3D6), 0.025);
+  }
+}
+
+struct AccessoryArt {
+  std::string_view name;
+  FaceFunction draw;
+};
+
+constexpr std::array<AccessoryArt, 15> kAccessoryArt = {{
+    {"birdHair", BirdHair},
+    {"birdMouth", BirdMouth},
+    {"cowBurun", CowBurun},
+    {"cowEars", CowEars},
+    {"cowHorn", CowHorn},
+    {"duckMouth", DuckMouth},
+    {"giraffeBurun", GiraffeBurun},
+    {"giraffeEar", GiraffeEar},
+    {"giraffeHorn", GiraffeHorn},
+    {"ladybugHorn", LadybugHorn},
+    {"pandaBurun", PandaBurun},
+    {"pandaEar", PandaEar},
+    {"pigBurun", PigBurun},
+    {"pigEars", PigEars},
+    {"sealionMouth", SealionMouth},
+}};
+
+}  // namespace
+
+engine::Image DrawAccessory(std::string_view name, glm::vec2 size, int pixelsPerUnit) {
+  const int width = std::max(1, static_cast<int>(std::lround(size.x * static_cast<float>(pixelsPerUnit))));
+  const int height = std::max(1, static_cast<int>(std::lround(size.y * static_cast<float>(pixelsPerUnit))));
+  const CairoCanvas canvas(width, height);
+  cairo_t* cr = canvas.Cr();
+  cairo_translate(cr, width / 2.0, height / 2.0);
+  cairo_scale(cr, pixelsPerUnit, pixelsPerUnit);
+  for (const AccessoryArt& art : kAccessoryArt) {
+    if (art.name == name) art.draw(cr);
+  }
+  return canvas.ToImage();
+}
+
+engine::Image DrawOpenEyes(int width) {
+  const int height = width / 2;
+  const CairoCanvas canvas(width, height);
+  cairo_t* cr = canvas.Cr();
+  // Units: the eyes' quad is 1 wide and 0.5 high, centred; y down.
+  cairo_translate(cr, width / 2.0, height / 2.0);
+  cairo_scale(cr, width, width);
+  for (const double side : {-1.0, 1.0}) {
+    FillCircle(cr, side * 0.3, 0.0, 0.17, Hex(0x14121E));
+    FillCircle(cr, side * 0.3, 0.0, 0.15, Hex(0xFFFFFF));
+    FillCircle(cr, side * 0.3 + 0.03, 0.02, 0.085, Hex(0x141414));
+    FillCircle(cr, side * 0.3 + 0.06, -0.02, 0.03, Hex(0xFFFFFF));
+  }
+  return canvas.ToImage();
+}
+
+engine::Image DrawBrows(int width) {
+  const int height = width / 4;
+  const CairoCanvas canvas(width, height);
+  cairo_t* cr = canvas.Cr();
+  cairo_translate(cr, width / 2.0, height / 2.0);
+  cairo_scale(cr, width, width);
+  for (const double side : {-1.0, 1.0}) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, side * 0.42, 0.04);
+    cairo_curve_to(cr, side * 0.36, -0.05, side * 0.24, -0.05, side * 0.17, 0.0);
+    Stroke(cr, Hex(0x2A1C12), 0.05);
+  }
   return canvas.ToImage();
 }
 

@@ -7,7 +7,10 @@
 #include "core/DataManager.h"
 #include "engine/log/Log.h"
 #include "engine/render/Material.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "screens/Costume.h"
+#include "services/SoundManager.h"
 
 namespace brikora {
 namespace {
@@ -26,7 +29,31 @@ constexpr std::array<TextureField, kLastFlatSkin> kFlatTextures = {
     &CostumeManager::sun2dTex,
 };
 
+constexpr std::array<TextureField, kLastCharacterSkin> kCharacterTextures = {
+    &CostumeManager::golfballTex,    &CostumeManager::footballTex,   &CostumeManager::smileyTex,
+    &CostumeManager::ninjaTurtleTex, &CostumeManager::basketballTex, &CostumeManager::ball8Tex,
+    &CostumeManager::militaryTex,    &CostumeManager::rainbowTex,    &CostumeManager::ninjaTex,
+    &CostumeManager::discoballTex,   &CostumeManager::beachballTex,  &CostumeManager::earthTex,
+    &CostumeManager::cowTex,         &CostumeManager::ladybugTex,    &CostumeManager::pandaTex,
+    &CostumeManager::birdTex,        &CostumeManager::giraffeTex,    &CostumeManager::pigTex,
+    &CostumeManager::duckTex,        &CostumeManager::sealionTex,
+};
+
+constexpr std::array<std::string_view, 3> kCow = {"cowBurun", "cowEars", "cowHorn"};
+constexpr std::array<std::string_view, 1> kLadybug = {"ladybugHorn"};
+constexpr std::array<std::string_view, 2> kPanda = {"pandaBurun", "pandaEar"};
+constexpr std::array<std::string_view, 2> kBird = {"birdHair", "birdMouth"};
+constexpr std::array<std::string_view, 3> kGiraffe = {"giraffeBurun", "giraffeEar", "giraffeHorn"};
+constexpr std::array<std::string_view, 2> kPig = {"pigBurun", "pigEars"};
+constexpr std::array<std::string_view, 1> kDuck = {"duckMouth"};
+constexpr std::array<std::string_view, 1> kSealion = {"sealionMouth"};
+
 bool IsFlatSkin(int id) { return id >= kFirstFlatSkin && id <= kLastFlatSkin; }
+bool IsCharacterSkin(int id) { return id >= kFirstFlatSkin && id <= kLastCharacterSkin; }
+
+void SetTexture(const std::shared_ptr<engine::Material>& material, engine::TextureHandle texture) {
+  if (material != nullptr) material->SetMainTexture(texture);
+}
 
 }  // namespace
 
@@ -36,6 +63,86 @@ engine::TextureHandle CostumeManager::FlatTexture(int id) const {
 
 engine::TextureHandle* CostumeManager::FlatTextureSlot(int id) {
   return IsFlatSkin(id) ? &(this->*kFlatTextures[static_cast<std::size_t>(id - 1)]) : nullptr;
+}
+
+engine::TextureHandle CostumeManager::CharacterTexture(int id) const {
+  return IsCharacterSkin(id) ? this->*kCharacterTextures[static_cast<std::size_t>(id - 1)]
+                             : engine::TextureHandle{};
+}
+
+engine::TextureHandle* CostumeManager::CharacterTextureSlot(int id) {
+  return IsCharacterSkin(id) ? &(this->*kCharacterTextures[static_cast<std::size_t>(id - 1)]) : nullptr;
+}
+
+std::span<const std::string_view> CostumeManager::AccessoriesOf(int id) {
+  switch (static_cast<CostumeType>(id)) {
+    case CostumeType::Cow:
+      return kCow;
+    case CostumeType::Ladybug:
+      return kLadybug;
+    case CostumeType::Panda:
+      return kPanda;
+    case CostumeType::Bird:
+      return kBird;
+    case CostumeType::Giraffe:
+      return kGiraffe;
+    case CostumeType::Pig:
+      return kPig;
+    case CostumeType::Duck:
+      return kDuck;
+    case CostumeType::Sealion:
+      return kSealion;
+    default:
+      return {};
+  }
+}
+
+engine::GameObject& CostumeManager::AddPlayer(const glm::vec3& spawnPosition, const glm::quat& rotation) {
+  return GetScene().Instantiate(playerPrefab, spawnPosition, rotation);
+}
+
+engine::GameObject& CostumeManager::CreatePlayer(const glm::vec3& spawnPosition, const glm::quat& rotation) {
+  engine::GameObject& player = AddPlayer(spawnPosition, rotation);
+  if (auto* costume = player.GetComponentInChildren<Costume>(true)) {
+    DressPlayer(*costume);
+  } else {
+    GetScene().GetLog().Warnf("Skins: the character template has no Costume; {} is not dressed",
+                              player.Name());
+  }
+  return player;
+}
+
+void CostumeManager::GetNaked(Costume& costume) {
+  for (const std::string_view name : Costume::kAccessoryNames) {
+    if (engine::GameObject* accessory = *costume.Slot(name)) accessory->SetActive(false);
+  }
+}
+
+void CostumeManager::DressPlayer(Costume& costume) {
+  GetNaked(costume);
+  SetTexture(eyesMat, eyesOpenTex);
+  const int id = static_cast<int>(PlayerCostumeType());
+  if (IsCharacterSkin(id)) {
+    SetTexture(charMat, CharacterTexture(id));
+    SetTexture(char2dMat, FlatTexture(id));
+    for (const std::string_view name : AccessoriesOf(id)) {
+      if (engine::GameObject* accessory = *costume.Slot(name)) accessory->SetActive(true);
+    }
+  } else if (id == static_cast<int>(CostumeType::ElectroShock)) {
+    SetTexture(charMat, electroshockTex);
+    SetTexture(eyesMat, electroshockTex);
+  }
+}
+
+void CostumeManager::ShockPlayer(engine::GameObject& player) {
+  if (auto* costume = player.GetComponentInChildren<Costume>(true)) {
+    GetNaked(*costume);
+  } else {
+    GetScene().GetLog().Warnf("Skins: {} has no Costume to take off", player.Name());
+  }
+  SetTexture(charMat, electroshockTex);
+  SetTexture(eyesMat, electroshockTex);
+  Context().sound->Play_Sound("electroShock", 0.2F);
 }
 
 std::string CostumeManager::CostumeStatusKey(int charID) {

@@ -1,19 +1,26 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "core/GameContext.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Prefab.h"
 #include "screens/CostumeType.h"
 
 namespace engine {
+class GameObject;
 class Material;
-}
+}  // namespace engine
 
 namespace brikora {
 
+class Costume;
 class DataManager;
 
 // The skin catalogue: which skins the player owns, which one is chosen, what each costs and
@@ -34,11 +41,23 @@ class CostumeManager : public GameComponent {
   // Skins from this id on cost kDearPrice.
   static constexpr int kFirstDearSkin = 13;
 
+  // The throw-ball character, set by the scene builder: a root with a Costume below it (on the
+  // object holding the accessories), the body "bodyBall" (charMat), the eyes "eyes" (eyesMat)
+  // and the flat part "2dCharPlane" (char2dMat).
+  engine::Prefab playerPrefab;
+
   // The throw-ball character's body, its eyes, and the flat look of the balls and of the
   // character's flat parts.
   std::shared_ptr<engine::Material> charMat;
   std::shared_ptr<engine::Material> eyesMat;
   std::shared_ptr<engine::Material> char2dMat;
+
+  // The character's body textures, one per skin 1 to 20.
+  engine::TextureHandle golfballTex, footballTex, smileyTex, ninjaTurtleTex, basketballTex, ball8Tex,
+      militaryTex, rainbowTex, ninjaTex, discoballTex, beachballTex, earthTex, cowTex, ladybugTex, pandaTex,
+      birdTex, giraffeTex, pigTex, duckTex, sealionTex;
+  // The normal eyes, and the shocked look of the body and the eyes.
+  engine::TextureHandle eyesOpenTex, electroshockTex;
 
   // The flat textures, one per skin 1 to 25.
   engine::TextureHandle golfball2dTex, football2dTex, smiley2dTex, ninjaTurtle2dTex, basketball2dTex,
@@ -50,6 +69,10 @@ class CostumeManager : public GameComponent {
   engine::TextureHandle FlatTexture(int id) const;
   // The field that holds it, for the scene builder; null for any other id.
   engine::TextureHandle* FlatTextureSlot(int id);
+
+  // The body texture of skin `id` (1 to 20) and its field; empty / null for other ids.
+  engine::TextureHandle CharacterTexture(int id) const;
+  engine::TextureHandle* CharacterTextureSlot(int id);
 
   // The chosen skin. A stored value outside 0..26 reads as Golfball (logged once).
   CostumeType PlayerCostumeType() const;
@@ -66,6 +89,25 @@ class CostumeManager : public GameComponent {
   // the flat material, so that its user keeps the look when the shared one changes later; for
   // other types the copy has whatever texture the shared material has now.
   std::shared_ptr<engine::Material> GetMaterialByCostume(CostumeType type);
+
+  // A new throw-ball character at `spawnPosition`, turned by `rotation`, dressed in the chosen
+  // skin (DressPlayer). A character already in play keeps its look when the choice changes.
+  engine::GameObject& CreatePlayer(const glm::vec3& spawnPosition, const glm::quat& rotation);
+  // The copy of the template alone, not dressed.
+  engine::GameObject& AddPlayer(const glm::vec3& spawnPosition, const glm::quat& rotation);
+  // Takes every accessory off, opens the eyes, then puts on the chosen skin's look: for skins 1
+  // to 20 the body and flat textures and the skin's accessories; for 26 the shock look on the
+  // body and the eyes. Other skins (21 to 25, or none) leave the textures as they are.
+  void DressPlayer(Costume& costume);
+  // Switches all fifteen accessories off.
+  void GetNaked(Costume& costume);
+  // The electric shock on the character whose root is `player` (the throw-ball player's
+  // object): accessories off, the body and the eyes in the shock texture, the "electroShock"
+  // sound. A player without a Costume is logged and keeps its accessories.
+  void ShockPlayer(engine::GameObject& player);
+
+  // The accessories skin `id` wears, by their Costume names; empty for skins without any.
+  static std::span<const std::string_view> AccessoriesOf(int id);
 
   // "charCostumeStatus" followed by the id in decimal digits.
   static std::string CostumeStatusKey(int charID);

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "screens/CharacterPreview.h"
 #include "screens/CostumeManager.h"
 #include "screens/FadeControl.h"
 #include "services/AdmobManager.h"
@@ -113,6 +114,7 @@ void ShopCanvas::PrepareCharMenu() {
       price->SetText(std::to_string(CostumeManager::GetCostumePrice(charID)));
     }
   }
+  if (preview != nullptr) preview->Refresh();
 }
 
 void ShopCanvas::BuyChar_Click(int charID) {

@@ -14,6 +14,7 @@ class Text;
 
 namespace brikora {
 
+class CharacterPreview;
 class FadeControl;
 
 // The shop: a window per skin on sale, where skins are bought with gems and chosen, the gem
@@ -47,6 +48,8 @@ class ShopCanvas : public BaseCanvas {
   engine::ui::Text* charsButtonText = nullptr;
   // The rewarded-video button, set by the scene builder.
   engine::GameObject* earnButton = nullptr;
+  // The picture of the character in the chosen skin, set by the scene builder; may be absent.
+  CharacterPreview* preview = nullptr;
 
   // Collects the windows and finds the texts and panels left empty; places the windows' panel
   // at local position zero. Unlike other screens it leaves the global animation settings alone.
@@ -63,7 +66,7 @@ class ShopCanvas : public BaseCanvas {
   // Shows the skins panel, lights its tab, clicks unless silent, and redraws the windows.
   void CharsButton_Click(bool isSilence);
   // Owned windows lose their cover and buy button and show whether they are chosen; the others
-  // show their price. A window is never put back to not owned.
+  // show their price. A window is never put back to not owned. The preview shows the choice.
   void PrepareCharMenu();
   // Buys and chooses the skin when the gems cover its price and it is not owned yet; else
   // nothing happens, and no sound plays.

@@ -34,8 +34,9 @@ bool Near(Rgb seen, int r, int g, int b, int tolerance = 24) {
          std::abs(seen.b - b) <= tolerance;
 }
 
-// The shop as a player reaches it: the home screen's shop button, in a real window. Two skins
-// bought (the second chosen), the rest on sale. Set BRIKORA_SCREENSHOT_DIR to keep the picture.
+// The shop as a player reaches it: the home screen's shop button, in a real window. Three skins
+// bought, the smiley chosen in the end, the rest on sale; the character's picture in between. Set
+// BRIKORA_SCREENSHOT_DIR to keep the picture.
 TEST(ShopScreenshotTest, TheGridShowsChosenOwnedAndForSaleSkins) {
   testing_support::XvfbSession xvfb;
   if (!xvfb.Ok()) GTEST_SKIP() << "No X server to open a window on: " << xvfb.Error();
@@ -44,14 +45,15 @@ TEST(ShopScreenshotTest, TheGridShowsChosenOwnedAndForSaleSkins) {
   const char* keep = std::getenv("BRIKORA_SCREENSHOT_DIR");
   const std::string dir = keep != nullptr ? std::string(keep) : temp.Path().string();
   const std::string path = dir + "/shop.png";
+  const std::string pandaPath = dir + "/shop-panda.png";
 
-  glm::ivec2 golf{}, football{}, smiley{}, price{};
+  glm::ivec2 golf{}, football{}, smiley{}, price{}, preview{};
   int gems = 0;
   {
     testing_support::WindowedGameScene window(log);
     ASSERT_TRUE(window.Ok()) << window.Error();
     brikora::GameManager& game = *window.game;
-    game.gemManager->SetGemCount(760);
+    game.gemManager->SetGemCount(1260);
     window.Frames(90);  // the home screen has moved in
     engine::GameObject* shopButton = window.scene->Find("ShopButton");
     ASSERT_NE(shopButton, nullptr);
@@ -60,12 +62,18 @@ TEST(ShopScreenshotTest, TheGridShowsChosenOwnedAndForSaleSkins) {
     auto* shop = dynamic_cast<brikora::ShopCanvas*>(game.canvasManager->ShopCanvas);
     ASSERT_NE(shop, nullptr);
     ASSERT_TRUE(shop->IsShowing());
-    for (const char* name : {"CharWindow2", "CharWindow3"}) {
-      engine::GameObject* window2 = window.scene->Find(name);
-      ASSERT_NE(window2, nullptr) << name;
-      ASSERT_TRUE(window2->FindChild("CharButton")->GetComponent<engine::ui::Button>()->Click()) << name;
+    for (const char* name : {"CharWindow2", "CharWindow15", "CharWindow3"}) {
+      engine::GameObject* bought = window.scene->Find(name);
+      ASSERT_NE(bought, nullptr) << name;
+      ASSERT_TRUE(bought->FindChild("CharButton")->GetComponent<engine::ui::Button>()->Click()) << name;
+      if (std::string(name) == "CharWindow15") {
+        // The panda, chosen: the picture above the grid wears it.
+        window.Frames(150);
+        ASSERT_TRUE(window.Screenshot(pandaPath)) << window.Error();
+        preview = PixelOf(*window.scene->Find("PreviewPanel"));
+      }
     }
-    window.Frames(150);
+    window.Frames(30);
     gems = game.gemManager->GemCount();
     golf = PixelOf(*window.scene->Find("CharWindow1"));
     football = PixelOf(*window.scene->Find("CharWindow2"));
@@ -84,6 +92,16 @@ TEST(ShopScreenshotTest, TheGridShowsChosenOwnedAndForSaleSkins) {
   EXPECT_TRUE(Near(background(football), 0, 190, 255));
   const Rgb buy = shot.At(price.x - 40, price.y);
   EXPECT_GT(buy.g, buy.r + 40) << "a skin on sale has its green buy button";
+
+  // The panda's picture: a white face, black ears above it to both sides (34 units a world unit).
+  const PngImage panda(pandaPath);
+  ASSERT_TRUE(panda.Ok()) << panda.Error();
+  const Rgb face = panda.At(preview.x, preview.y + 17);
+  EXPECT_GT(face.r + face.g + face.b, 600) << "white fur";
+  for (const int side : {-1, 1}) {
+    const Rgb ear = panda.At(preview.x + side * 23, preview.y - 30);
+    EXPECT_LT(ear.r + ear.g + ear.b, 120) << "a black ear at " << side;
+  }
 }
 
 }  // namespace
