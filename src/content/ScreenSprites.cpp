@@ -247,8 +247,9 @@ struct SpriteArt {
   glm::vec4 border{0.0F};  // left, bottom, right, top; texture pixels
 };
 
-// The shop windows' pictures of the skins: 104 canvas units.
-constexpr int kSkinPictureSize = 208;
+// The shop windows' pictures of the skins, 104 canvas units: a little above their size on the
+// reference screen, since drawing them costs start-up time.
+constexpr int kSkinPictureSize = 128;
 
 // The HUD rows' pictures: 44 canvas units.
 constexpr int kBallIconSize = 88;
