@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <box2d/box2d.h>
 #include <glm/glm.hpp>
 
+#include "BenchSupport.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -195,5 +197,84 @@ void BM_Physics_AdapterOverheadRatio(benchmark::State& state) {
   state.counters["adapter_vs_raw_ratio"] = adapterNs / rawNs;
 }
 BENCHMARK(BM_Physics_AdapterOverheadRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Whether Box2D's own step profiling runs: with it, every step, island solve and time of impact
+// reads the clock (b2World::GetProfile fills with times); the build made by scripts/setup.sh
+// has it compiled out, and the profile stays zero (timer_ms_per_step 0, timers_run 0).
+void BM_Physics_Box2DStepTimers(benchmark::State& state) {
+  RawField field;
+  double profiled = 0.0;
+  int steps = 0;
+  for (auto _ : state) {
+    field.Run();
+    const b2Profile& profile = field.world.GetProfile();
+    profiled += static_cast<double>(profile.step + profile.solve + profile.solveTOI);
+    ++steps;
+  }
+  state.counters["timer_ms_per_step"] = profiled / std::max(steps, 1);
+  state.counters["timers_run"] = profiled > 0.0 ? 1.0 : 0.0;
+}
+BENCHMARK(BM_Physics_Box2DStepTimers)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// Box2D's continuous collision (sweeps of the moving balls against the static bricks and walls)
+// on and off, in turns on the same field: the time ratio, and what switching it off would cost
+// in play: the deepest a ball was found inside a brick after a step (with the sweeps a ball
+// stops at the surface) and balls found outside the field. Off only pays if it never lets a
+// ball into a brick or through a wall.
+void BM_Physics_ContinuousOnOff(benchmark::State& state) {
+  constexpr int kSteps = 3000;  // a game minute
+  RawField on;
+  RawField off;
+  off.world.SetContinuousPhysics(false);
+  double onSeconds = 0.0;
+  double offSeconds = 0.0;
+  struct Faults {
+    float deepest = 0.0F;
+    int outside = 0;
+  };
+  auto inspect = [](const RawField& field, Faults& faults) {
+    for (const b2Body* ball : field.balls) {
+      const b2Vec2 p = ball->GetPosition();
+      for (int i = 0; i < 10; ++i) {
+        const glm::vec2 brick = BrickAt(i);
+        const float distance = std::hypot(p.x - brick.x, p.y - brick.y);
+        faults.deepest = std::max(faults.deepest, kBrickRadius + kBallRadius - distance);
+      }
+      if (p.x < -8.25F || p.x > 8.25F || p.y < -3.0F || p.y > 10.5F) ++faults.outside;
+    }
+  };
+  Faults onFaults;
+  Faults offFaults;
+  for (auto _ : state) {
+    for (int round = 0; round < 5; ++round) {
+      onSeconds += bench::SecondsOf([&] {
+        for (int i = 0; i < kSteps / 5; ++i) on.Run();
+      });
+      offSeconds += bench::SecondsOf([&] {
+        for (int i = 0; i < kSteps / 5; ++i) off.Run();
+      });
+      for (int i = 0; i < 200; ++i) {
+        on.Run();
+        off.Run();
+        inspect(on, onFaults);
+        inspect(off, offFaults);
+      }
+    }
+  }
+  state.counters["off_vs_on_time_ratio"] = offSeconds / onSeconds;
+  state.counters["on_deepest_in_brick"] = onFaults.deepest;
+  state.counters["on_balls_outside"] = onFaults.outside;
+  state.counters["off_deepest_in_brick"] = offFaults.deepest;
+  state.counters["off_balls_outside"] = offFaults.outside;
+}
+BENCHMARK(BM_Physics_ContinuousOnOff)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

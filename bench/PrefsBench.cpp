@@ -1,7 +1,9 @@
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -9,6 +11,7 @@
 #include "BenchSupport.h"
 #include "core/DataManager.h"
 #include "engine/log/Log.h"
+#include "engine/prefs/MemoryPrefStore.h"
 #include "engine/prefs/SqlitePrefStore.h"
 
 namespace {
@@ -146,5 +149,45 @@ void BM_OpenLargeStore(benchmark::State& state) {
   state.counters["ratio_vs_quick_check"] = ours / baseline;
 }
 BENCHMARK(BM_OpenLargeStore)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+namespace {
+
+// The flag read on every ball hit ("isMute"), through DataManager on the game's SQLite store
+// against the same read on the in-memory store, in turns (target: about 1x, no file access per
+// read: the store answers kept values from memory).
+void BM_Prefs_HotFlagReadVsMemory(benchmark::State& state) {
+  bench::ScratchDir dir;
+  engine::Log log(engine::Log::Options{.toStderr = true, .filePath = {}, .capture = false});
+  auto sqlite = engine::SqlitePrefStore::Open(dir.Path() / "prefs.db", log);
+  if (!sqlite) {
+    state.SkipWithError("cannot open the database");
+    return;
+  }
+  engine::MemoryPrefStore memory;
+  brikora::DataManager onDisk(*sqlite);
+  brikora::DataManager inMemory(memory);
+  onDisk.SetBool("isMute", false);
+  inMemory.SetBool("isMute", false);
+  constexpr int kReads = 2000;
+  double diskNs = std::numeric_limits<double>::infinity();
+  double memoryNs = std::numeric_limits<double>::infinity();
+  auto nanosPerRead = [](brikora::DataManager& data) {
+    const auto start = Clock::now();
+    for (int i = 0; i < kReads; ++i) benchmark::DoNotOptimize(data.GetBool("isMute", false));
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kReads;
+  };
+  for (auto _ : state) {
+    for (int round = 0; round < 20; ++round) {
+      diskNs = std::min(diskNs, nanosPerRead(onDisk));
+      memoryNs = std::min(memoryNs, nanosPerRead(inMemory));
+    }
+  }
+  state.counters["sqlite_store_ns"] = diskNs;
+  state.counters["memory_store_ns"] = memoryNs;
+  state.counters["ratio_vs_memory_store"] = diskNs / memoryNs;
+}
+BENCHMARK(BM_Prefs_HotFlagReadVsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

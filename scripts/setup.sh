@@ -42,6 +42,61 @@ if ((${#missing[@]})); then
   fi
 fi
 
+# Box2D 2.4.1 from Debian's source package, built with its step-profiling timers compiled out:
+# the packaged library reads the clock in every island solve and time of impact, a fifth of the
+# time of a headless game hour. Kept in .deps/box2d (CMake prefers it there); without the source
+# (no network, another archive layout) the build uses the packaged libbox2d-dev and says so.
+BOX2D_PREFIX="$PWD/.deps/box2d"
+BOX2D_STAMP="$BOX2D_PREFIX/.brikora-box2d-2.4.1-no-timer"
+build_box2d() {
+  local work uri codename
+  work=$(mktemp -d)
+  # The archive this machine already installs from; a private apt configuration adds its deb-src
+  # entry with lists of its own, so the system's sources and lists are left alone.
+  uri=$({
+    grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{ for (i = 2; i <= NF; i++) print $i }'
+    grep -hs '^deb ' /etc/apt/sources.list | sed -e 's/\[[^]]*\]//' | awk '{ print $2 }'
+  } | grep -v -- '-security' | head -n 1)
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  if [ -z "$uri" ] || [ -z "$codename" ]; then
+    rm -rf "$work"
+    return 1
+  fi
+  mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/parts" "$work/src"
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $codename main" >"$work/sources.list"
+  local apt=(apt-get -qq -o Dir::Etc::SourceList="$work/sources.list" -o Dir::Etc::SourceParts="$work/parts"
+    -o Dir::State::Lists="$work/lists" -o Dir::Cache="$work/cache" -o Debug::NoLocking=1)
+  local ok=0
+  if "${apt[@]}" update >/dev/null 2>&1 &&
+    (cd "$work/src" && "${apt[@]}" source --download-only box2d >/dev/null 2>&1) &&
+    ls "$work"/src/box2d_2.4.1-*.dsc >/dev/null 2>&1 &&
+    (cd "$work/src" && dpkg-source -x box2d_2.4.1-*.dsc box2d >/dev/null 2>&1); then
+    # Take the timer's portable branch, which does nothing, on Linux too; check that it took.
+    local timer="$work/src/box2d/src/common/b2_timer.cpp"
+    sed -i 's/^#elif defined(__linux__) || defined (__APPLE__)$/#elif 0 \/\/ brikora: step timers compiled out/' "$timer"
+    if grep -q '^#elif 0 // brikora' "$timer" && ! grep -q '^#elif defined(__linux__)' "$timer"; then
+      if cmake -S "$work/src/box2d" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+        -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
+        -DBOX2D_BUILD_DOCS=OFF -DCMAKE_INSTALL_PREFIX="$BOX2D_PREFIX" >/dev/null &&
+        cmake --build "$work/build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null &&
+        rm -rf "$BOX2D_PREFIX" && cmake --install "$work/build" >/dev/null; then
+        touch "$BOX2D_STAMP"
+        ok=1
+      fi
+    fi
+  fi
+  rm -rf "$work"
+  [ "$ok" = 1 ]
+}
+if [ ! -f "$BOX2D_STAMP" ]; then
+  echo "setup: building Box2D 2.4.1 from Debian's source package, without its step timers"
+  if ! build_box2d; then
+    rm -rf "$BOX2D_PREFIX"
+    echo "setup: Box2D's source package could not be fetched or built; using the packaged libbox2d-dev," \
+      "whose step-profiling timers cost headless runs about a fifth of their time" >&2
+  fi
+fi
+
 if [ "${1:-}" = "--deps" ]; then exit 0; fi
 
 JOBS=$(nproc 2>/dev/null || echo 2)

@@ -614,6 +614,7 @@ std::unique_ptr<PrefStore> SqlitePrefStore::OpenOrMemory(const std::filesystem::
 }
 
 void SqlitePrefStore::FallBackToMemory(const Rows& rows, std::string_view why) const {
+  m_kept.clear();
   CloseDb();
   m_memory = std::make_unique<MemoryPrefStore>(MemoryPrefStore::Role::StandsIn);
   for (const auto& [key, row] : rows) {
@@ -640,6 +641,8 @@ void SqlitePrefStore::FallBackToMemory(const Rows& rows, std::string_view why) c
 void SqlitePrefStore::Recover(std::string_view why) const {
   if (m_recovering || m_memory) return;
   m_recovering = true;
+  // The new store holds what could be read; nothing kept from the old file is trusted.
+  m_kept.clear();
   Rows rows = ReadRows();
   // Waiting writes are newer than anything in the file.
   for (const auto& [key, row] : m_pending) {
@@ -740,6 +743,7 @@ void SqlitePrefStore::Write(std::string_view key, std::optional<Row> row) {
     }
   };
   FlushPending();
+  if (const auto kept = m_kept.find(key); kept != m_kept.end()) m_kept.erase(kept);
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (m_memory) return toMemory();
     if (!m_pending.empty()) {
@@ -748,7 +752,7 @@ void SqlitePrefStore::Write(std::string_view key, std::optional<Row> row) {
       return;
     }
     const int rc = Put(key, row);
-    if (rc == SQLITE_DONE) return;
+    if (rc == SQLITE_DONE) return Keep(key, row);
     switch (HandleWriteFailure(rc, key)) {
       case Outcome::Waits:
         m_pending.insert_or_assign(std::string(key), std::move(row));
@@ -780,6 +784,9 @@ void SqlitePrefStore::SetString(std::string_view key, std::string_view value) {
 
 void SqlitePrefStore::SetInts(std::span<const IntWrite> writes) {
   FlushPending();
+  for (const IntWrite& write : writes) {
+    if (const auto kept = m_kept.find(write.key); kept != m_kept.end()) m_kept.erase(kept);
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (m_memory) return m_memory->SetInts(writes);
     if (!m_pending.empty()) break;
@@ -795,7 +802,10 @@ void SqlitePrefStore::SetInts(std::span<const IntWrite> writes) {
       }
     }
     if (rc == SQLITE_OK) rc = sqlite3_exec(m_db.get(), "COMMIT", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) return;
+    if (rc == SQLITE_OK) {
+      for (const IntWrite& write : writes) Keep(write.key, Row{kKindInt, std::int64_t{write.value}});
+      return;
+    }
     sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     const Outcome outcome = HandleWriteFailure(rc, failed);
     if (outcome == Outcome::Replaced) continue;
@@ -805,6 +815,19 @@ void SqlitePrefStore::SetInts(std::span<const IntWrite> writes) {
   // They wait together and are written together by FlushPending.
   for (const IntWrite& write : writes) {
     m_pending.insert_or_assign(std::string(write.key), Row{kKindInt, std::int64_t{write.value}});
+  }
+}
+
+void SqlitePrefStore::Keep(std::string_view key, const std::optional<Row>& row) const {
+  const auto* text = row ? std::get_if<std::string>(&row->value) : nullptr;
+  const bool keep = text == nullptr || text->size() <= kMaxCachedBytes;
+  const auto kept = m_kept.find(key);
+  if (kept == m_kept.end()) {
+    if (keep) m_kept.emplace(std::string(key), row);
+  } else if (keep) {
+    kept->second = row;
+  } else {
+    m_kept.erase(kept);
   }
 }
 
@@ -824,13 +847,17 @@ std::optional<SqlitePrefStore::Row> SqlitePrefStore::Read(std::string_view key) 
       return Row{kind, std::move(*raw)};
     }
     if (const auto waiting = m_pending.find(key); waiting != m_pending.end()) return waiting->second;
+    if (const auto kept = m_kept.find(key); kept != m_kept.end()) return kept->second;
     if (!m_db) return std::nullopt;
     int rc = SQLITE_OK;
     {
       StatementReset reset(m_select.get());
       rc = Select(key);
       sqlite3_stmt* stmt = m_select.get();
-      if (rc == SQLITE_DONE) return std::nullopt;
+      if (rc == SQLITE_DONE) {
+        Keep(key, std::nullopt);
+        return std::nullopt;
+      }
       if (rc == SQLITE_ROW) {
         Row row;
         row.kind = sqlite3_column_int(stmt, 0);
@@ -855,6 +882,7 @@ std::optional<SqlitePrefStore::Row> SqlitePrefStore::Read(std::string_view key) 
                                     static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1)));
           }
         }
+        Keep(key, row);
         return row;
       }
     }
@@ -907,6 +935,7 @@ void SqlitePrefStore::DeleteKey(std::string_view key) { Write(key, std::nullopt)
 
 void SqlitePrefStore::DeleteAll() {
   m_pending.clear();
+  m_kept.clear();
   if (m_memory) return m_memory->DeleteAll();
   int rc = SQLITE_OK;
   {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -33,6 +34,11 @@ class MemoryPrefStore;
 // not damage: the value waits, reads see it, and it is written again at the next write or Flush.
 // When no file can be used any more, the values stay in memory for the run and Saves() is false.
 // Every such event is one log line saying what happened and where the old file went.
+//
+// Reads are answered from memory once a key has been read or written (values up to
+// kMaxCachedBytes): each write goes to the file first and updates the copy only once it is
+// there, so a hot flag read on every ball hit costs no file access. Another program's changes to
+// the file are not seen for such keys; a damaged or replaced file is found by the next write.
 //
 // Used from one thread. Values of 10 MB and more are fine; each read copies the value. Reads
 // are const, but one that finds the file damaged replaces the file as a write would.
@@ -70,6 +76,8 @@ class SqlitePrefStore final : public PrefStore {
   bool TakeReplaced() override;
 
   const std::filesystem::path& Path() const { return m_path; }
+  // Longer strings are read from the file every time rather than kept.
+  static constexpr std::size_t kMaxCachedBytes = std::size_t{64} * 1024;
   // The writes waiting for a full disk to have room, or for an I/O error to pass.
   std::size_t WaitingWrites() const { return m_pending.size(); }
   // Caps the file at `pages` pages of the database's page size: a write past it fails as on a
@@ -135,6 +143,9 @@ class SqlitePrefStore final : public PrefStore {
   // and the select runs again on the new store).
   int Select(std::string_view key) const;
   std::optional<Row> Read(std::string_view key) const;
+  // The copy of what the file holds for a key (none: the key is absent), kept by Read and by
+  // writes that reached the file.
+  void Keep(std::string_view key, const std::optional<Row>& row) const;
   void LogFailure(std::string_view what, std::string_view key, int rc) const;
 
   std::filesystem::path m_path;
@@ -145,6 +156,7 @@ class SqlitePrefStore final : public PrefStore {
   mutable Stmt m_delete;
   mutable Stmt m_deleteAll;
   mutable Pending m_pending;
+  mutable std::map<std::string, std::optional<Row>, std::less<>> m_kept;
   // Set once no file can be used: every value lives here for the rest of the run.
   mutable std::unique_ptr<MemoryPrefStore> m_memory;
   mutable bool m_replaced = false;

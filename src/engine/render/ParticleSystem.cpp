@@ -83,7 +83,7 @@ void ParticleSystem::Clear() { m_count = 0; }
 void ParticleSystem::Emit(int count) {
   if (count <= 0) return;
   EnsureBuffer();
-  const glm::mat4 world = GetTransform().LocalToWorld();
+  const glm::mat4 world = m_moves ? GetTransform().LocalToWorld() : glm::mat4(1.0F);
   for (int i = 0; i < count && m_count < m_particles.size(); ++i) EmitOne(world);
 }
 
@@ -96,6 +96,18 @@ void ParticleSystem::EmitBursts(float from, float to, bool includeFrom) {
 
 void ParticleSystem::EmitOne(const glm::mat4& world) {
   const Settings& s = m_settings;
+  if (!m_moves) {
+    // The same draws in the same order, so that lifetimes match a drawn run's.
+    Random01();
+    if (s.shape == Shape::Circle) Random01();
+    Pick(s.startSpeed);
+    Particle& p = m_particles[m_count++];
+    p.color = s.randomColor ? glm::mix(s.startColor, s.startColor2, Random01()) : s.startColor;
+    p.size = Pick(s.startSize);
+    p.age = 0.0F;
+    p.lifetime = std::max(Pick(s.startLifetime), 1e-4F);
+    return;
+  }
   glm::vec3 position(0.0F);
   glm::vec3 direction(0.0F, 1.0F, 0.0F);
   if (s.shape == Shape::Circle) {
@@ -130,7 +142,7 @@ void ParticleSystem::Simulate(float seconds) {
   if (seconds <= 0.0F || (m_count == 0 && !m_emitting && !m_playing)) return;
   const Settings& s = m_settings;
   glm::vec3 gravity(0.0F, -kGravity * s.gravityModifier, 0.0F);
-  if (s.simulationSpace == SimulationSpace::Local && s.gravityModifier != 0.0F) {
+  if (m_moves && s.simulationSpace == SimulationSpace::Local && s.gravityModifier != 0.0F) {
     const glm::mat3 basis(GetTransform().LocalToWorld());
     if (glm::determinant(basis) != 0.0F) gravity = glm::inverse(basis) * gravity;
   }
@@ -141,8 +153,10 @@ void ParticleSystem::Simulate(float seconds) {
       p = m_particles[--m_count];
       continue;
     }
-    p.velocity += gravity * seconds;
-    p.position += p.velocity * seconds;
+    if (m_moves) {
+      p.velocity += gravity * seconds;
+      p.position += p.velocity * seconds;
+    }
     ++i;
   }
 
@@ -177,6 +191,7 @@ void ParticleSystem::Update() { Simulate(GetScene().GetTime().DeltaTime()); }
 
 void ParticleSystem::OnEnable() {
   RendererComponent::OnEnable();
+  if (Renderer* renderer = GetScene().FindService<Renderer>()) m_moves = renderer->Backend().BuildsFrames();
   if (m_settings.playOnAwake) Play();
 }
 

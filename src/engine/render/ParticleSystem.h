@@ -13,6 +13,10 @@ namespace engine {
 // Particles emitted in bursts and at a steady rate, simulated in game time (a time scale of 0
 // freezes them) and drawn as soft dots (or the material's texture) in one draw call.
 //
+// In a scene whose renderer builds no frames (headless runs) nobody sees a particle: they are
+// born, age and die exactly as they would be drawn (IsAlive, ParticleCount and the random draws
+// are the same), but they do not move, and positions and velocities are left unset.
+//
 // The particle buffer holds Settings::maxParticles and is allocated when the system first plays
 // or emits, or when maxParticles changes; emitting beyond it drops the extra particles.
 // Nothing else allocates while the system runs.
@@ -134,6 +138,7 @@ class ParticleSystem : public RendererComponent {
   float m_rateCarry = 0.0F;
   bool m_playing = false;
   bool m_emitting = false;
+  bool m_moves = true;  // false where nothing is drawn
   std::uint32_t m_random = 0x9E3779B9U;
 };
 

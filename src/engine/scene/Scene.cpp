@@ -19,14 +19,14 @@ Scene::~Scene() {
   while (!m_services.empty()) m_services.pop_back();
 }
 
-Scene::ServiceSlot* Scene::FindSlot(std::type_index type) {
+Scene::ServiceSlot* Scene::FindSlot(const void* type) {
   for (auto& slot : m_services) {
     if (slot.type == type) return &slot;
   }
   return nullptr;
 }
 
-const Scene::ServiceSlot* Scene::FindSlot(std::type_index type) const {
+const Scene::ServiceSlot* Scene::FindSlot(const void* type) const {
   for (const auto& slot : m_services) {
     if (slot.type == type) return &slot;
   }
@@ -107,10 +107,12 @@ void Scene::OnComponentAttached(Component& component, bool hasUpdate, bool hasFi
   if (hasUpdate) m_updateList.push_back(&component);
   if (hasFixedUpdate) m_fixedList.push_back(&component);
   m_startList.push_back(&component);
+  m_startsPending = true;
   if (m_wakeSuppressed == 0 && component.GetGameObject().ActiveInHierarchy()) WakeComponent(component);
 }
 
 void Scene::WakeComponent(Component& component) {
+  m_startsPending = true;
   if (!component.m_awoken) {
     component.m_awoken = true;
     component.Awake();
@@ -122,6 +124,7 @@ void Scene::WakeComponent(Component& component) {
 }
 
 void Scene::Activate(GameObject& object) {
+  m_startsPending = true;
   if (m_wakeSuppressed > 0) return;
   // Awake may add components: walk by index.
   for (std::size_t i = 0; i < object.m_components.size(); ++i) {
@@ -142,6 +145,8 @@ void Scene::Deactivate(GameObject& object) {
 }
 
 void Scene::RunPendingStarts() {
+  if (!m_startsPending) return;
+  m_startsPending = false;
   bool any = false;
   for (std::size_t i = 0; i < m_startList.size(); ++i) {
     Component* component = m_startList[i];

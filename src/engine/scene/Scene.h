@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -75,6 +74,7 @@ class Scene {
 
  private:
   friend class GameObject;
+  friend class Component;
 
   void OnComponentAttached(Component& component, bool hasUpdate, bool hasFixedUpdate);
   void Activate(GameObject& object);    // after the object became active in the hierarchy
@@ -98,14 +98,24 @@ class Scene {
   std::vector<GameObject*> m_destroyQueue;
   int m_wakeSuppressed = 0;  // > 0 while a prefab recipe runs
   bool m_listsDirty = false;
+  // Set when a component may have become ready to start (woken, enabled, its object activated):
+  // components of inactive objects wait in the start list, and walking it every fixed step and
+  // frame for nothing showed in profiles.
+  bool m_startsPending = false;
 
   struct ServiceSlot {
-    std::type_index type;
+    const void* type;                                // the service type's key
     std::unique_ptr<void, void (*)(void*)> service;  // type-erased owner of a `type`
     SceneSystem* system = nullptr;
   };
-  ServiceSlot* FindSlot(std::type_index type);
-  const ServiceSlot* FindSlot(std::type_index type) const;
+  // Types are told apart by the address of their key, not by comparing type names.
+  template <class T>
+  static const void* KeyOf() {
+    static constexpr char kKey = 0;
+    return &kKey;
+  }
+  ServiceSlot* FindSlot(const void* type);
+  const ServiceSlot* FindSlot(const void* type) const;
   // In order of addition; destroyed in reverse, after the objects.
   std::vector<ServiceSlot> m_services;
   std::vector<SceneSystem*> m_systems;
@@ -115,7 +125,7 @@ template <class T>
 T& Scene::AddService(std::unique_ptr<T> service) {
   assert(service);
   T& ref = *service;
-  const std::type_index type(typeid(T));
+  const void* type = KeyOf<T>();
   ServiceSlot* slot = FindSlot(type);
   if (slot == nullptr) {
     m_services.push_back(ServiceSlot{type, {nullptr, [](void*) {}}, nullptr});
@@ -133,7 +143,7 @@ T& Scene::AddService(std::unique_ptr<T> service) {
 
 template <class T>
 T* Scene::FindService() const {
-  const ServiceSlot* slot = FindSlot(std::type_index(typeid(T)));
+  const ServiceSlot* slot = FindSlot(KeyOf<T>());
   return slot == nullptr ? nullptr : static_cast<T*>(slot->service.get());
 }
 

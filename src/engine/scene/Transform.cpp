@@ -21,22 +21,42 @@ void Transform::SetLocalScale(const glm::vec3& s) {
   ++m_version;
 }
 
+namespace {
+
+// A parent chain that places nothing (the containers "Blocks", "HitBalls" and the like): world
+// values are then the local ones, and the matrix products and inverses below would only
+// reproduce them.
+bool IsIdentityChain(const GameObject* object) {
+  for (; object != nullptr; object = object->Parent()) {
+    const Transform& t = object->GetTransform();
+    if (t.LocalPosition() != glm::vec3(0.0F) || t.LocalScale() != glm::vec3(1.0F) ||
+        t.LocalRotation() != glm::quat(1.0F, 0.0F, 0.0F, 0.0F)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 glm::mat4 Transform::LocalToWorld() const {
   glm::mat4 local = glm::translate(glm::mat4(1.0F), m_localPosition) * glm::mat4_cast(m_localRotation) *
                     glm::scale(glm::mat4(1.0F), m_localScale);
-  if (const GameObject* parent = m_owner.Parent()) return parent->GetTransform().LocalToWorld() * local;
-  return local;
+  const GameObject* parent = m_owner.Parent();
+  if (parent == nullptr || IsIdentityChain(parent)) return local;
+  return parent->GetTransform().LocalToWorld() * local;
 }
 
 glm::vec3 Transform::Position() const {
-  if (const GameObject* parent = m_owner.Parent())
-    return parent->GetTransform().TransformPoint(m_localPosition);
-  return m_localPosition;
+  const GameObject* parent = m_owner.Parent();
+  if (parent == nullptr || IsIdentityChain(parent)) return m_localPosition;
+  return parent->GetTransform().TransformPoint(m_localPosition);
 }
 
 glm::quat Transform::Rotation() const {
-  if (const GameObject* parent = m_owner.Parent()) return parent->GetTransform().Rotation() * m_localRotation;
-  return m_localRotation;
+  const GameObject* parent = m_owner.Parent();
+  if (parent == nullptr || IsIdentityChain(parent)) return m_localRotation;
+  return parent->GetTransform().Rotation() * m_localRotation;
 }
 
 glm::vec3 Transform::LossyScale() const {
@@ -45,18 +65,20 @@ glm::vec3 Transform::LossyScale() const {
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
-  if (const GameObject* parent = m_owner.Parent()) {
-    SetLocalPosition(parent->GetTransform().InverseTransformPoint(world));
-  } else {
+  const GameObject* parent = m_owner.Parent();
+  if (parent == nullptr || IsIdentityChain(parent)) {
     SetLocalPosition(world);
+  } else {
+    SetLocalPosition(parent->GetTransform().InverseTransformPoint(world));
   }
 }
 
 void Transform::SetRotation(const glm::quat& world) {
-  if (const GameObject* parent = m_owner.Parent()) {
-    SetLocalRotation(glm::inverse(parent->GetTransform().Rotation()) * world);
-  } else {
+  const GameObject* parent = m_owner.Parent();
+  if (parent == nullptr || IsIdentityChain(parent)) {
     SetLocalRotation(world);
+  } else {
+    SetLocalRotation(glm::inverse(parent->GetTransform().Rotation()) * world);
   }
 }
 

@@ -1,10 +1,16 @@
 #include "engine/render/ParticleSystem.h"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/log/Log.h"
+#include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderFixture.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 
@@ -232,6 +238,55 @@ TEST_F(ParticleSystemTest, GravityPullsDown) {
   Advance(1.0);
   EXPECT_NEAR(ps.Particles()[0].velocity.y, -ParticleSystem::kGravity, 1e-3);
   EXPECT_LT(ps.Particles()[0].position.y, -4.0F);
+}
+
+}  // namespace
+
+namespace {
+
+// Where the renderer builds no frames (the headless game) particles are not moved, but they must
+// live and die exactly as drawn ones do: a clean-up that waits for a system to end, and anything
+// counting particles, sees the same frames either way.
+TEST(ParticleSystemHeadlessTest, ParticlesLiveAndDieAsInADrawnScene) {
+  engine::Log log(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = false});
+  ParticleSystem::Settings s;
+  s.shape = ParticleSystem::Shape::Circle;
+  s.looping = false;
+  s.duration = 0.5F;
+  s.rateOverTime = 40.0F;
+  s.bursts = {{0.0F, 12}, {0.25F, 8}};
+  s.startLifetime = {0.1F, 0.9F};
+  s.startSpeed = {1.0F, 4.0F};
+  s.startSize = {0.2F, 0.5F};
+  s.randomColor = true;
+  s.gravityModifier = 1.0F;
+  struct Run {
+    std::vector<std::size_t> counts;
+    std::vector<bool> alive;
+  };
+  auto run = [&](bool drawn) {
+    engine::Scene scene(log);
+    engine::NullRenderBackend::Options options;
+    options.buildFrames = drawn;
+    scene.AddService(
+        std::make_unique<engine::Renderer>(log, std::make_unique<engine::NullRenderBackend>(options)));
+    engine::GameObject& object = scene.CreateObject("FX");
+    object.GetTransform().SetPosition({1.0F, 2.0F, 0.0F});
+    ParticleSystem& ps = object.AddComponent<ParticleSystem>(s);
+    Run result;
+    for (int frame = 0; frame < 180; ++frame) {
+      scene.Frame(1.0 / 120.0);
+      result.counts.push_back(ps.ParticleCount());
+      result.alive.push_back(ps.IsAlive());
+    }
+    return result;
+  };
+  const Run drawn = run(true);
+  const Run headless = run(false);
+  EXPECT_EQ(headless.counts, drawn.counts);
+  EXPECT_EQ(headless.alive, drawn.alive);
+  EXPECT_FALSE(drawn.alive.back()) << "the system ends within the run";
+  EXPECT_GT(*std::max_element(drawn.counts.begin(), drawn.counts.end()), 20U);
 }
 
 }  // namespace
