@@ -108,6 +108,8 @@ void SetElement(const std::filesystem::path& store, const std::string& key, cons
   testing_support::StoreText(store, key, record);
 }
 
+constexpr std::size_t kTenMegabytes = 10'000'000;
+
 std::vector<RecordCase> RecordCases() {
   using P = const std::filesystem::path&;
   std::vector<RecordCase> cases;
@@ -207,7 +209,7 @@ std::vector<RecordCase> RecordCases() {
                    [](const json& start) { EXPECT_EQ(start["bank"], "0"); }});
   cases.push_back(
       {"TenMegabyteValue",
-       [](P s) { SetElement(s, "EcoPack", "CollectibleMoneyString", std::string(10'000'000, 'x')); },
+       [](P s) { SetElement(s, "EcoPack", "CollectibleMoneyString", std::string(kTenMegabytes, 'x')); },
        "\"" + std::string(80, 'x') + "...\" (10000000 bytes) is not a decimal amount", "EcoPack",
        [](const json& start) {
          EXPECT_EQ(start["bank"], "777");
@@ -463,8 +465,9 @@ TEST_P(StoreFaultTest, StartsTwiceAndKeepsWhatCouldBeRead) {
     EXPECT_TRUE(std::filesystem::exists(data / c.copy));
   }
   std::error_code ec;
-  if (std::filesystem::is_directory(data, ec))
+  if (std::filesystem::is_directory(data, ec)) {
     std::filesystem::permissions(data, std::filesystem::perms::owner_all, ec);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreFaultTest, ::testing::ValuesIn(StoreCases()),
