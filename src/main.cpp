@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <CLI/CLI.hpp>
 
+#include "content/GameContent.h"
 #include "content/GameScene.h"
 #include "content/GameSetup.h"
 #include "content/ScriptDriver.h"
@@ -92,6 +93,14 @@ int Run(int argc, char** argv) {
       return kExitUsage;
     }
     options.clockStart = platform::DateTime(ticks, platform::DateTimeKind::Local);
+  }
+  {
+    auto content = std::make_shared<brikora::GameContent>();
+    if (auto error = brikora::LoadGameContent(options.assetDir, *content)) {
+      std::fprintf(stderr, "error: %s/%s\n", options.assetDir.c_str(), error->Text().c_str());
+      return kExitFailure;
+    }
+    options.content = std::move(content);
   }
   if (!brikora::EnsureDirectory(options.dataDir)) {
     // A folder named on the command line must work; the default one may be broken on the

@@ -1,10 +1,12 @@
 #include "content/FieldPrefabs.h"
 
+#include <cassert>
 #include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
 
+#include "content/GameContent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -31,92 +33,7 @@ constexpr int kBallOrder = 2;
 constexpr int kTextOrder = 3;
 constexpr int kSparkOrder = 4;
 
-// A fresh brick is a warm red, close to where the life ramp starts after the first hit.
-constexpr glm::vec4 kBrickColor{0.93F, 0.22F, 0.27F, 1.0F};
-// Untinted: the skin's texture brings the colour.
-constexpr glm::vec4 kBallColor{1.0F, 1.0F, 1.0F, 1.0F};
 constexpr float kBallMass = 16.0F;
-constexpr glm::vec4 kFrameColor{1.0F, 1.0F, 1.0F, 0.28F};
-constexpr glm::vec4 kFadeOut{1.0F, 1.0F, 1.0F, 0.0F};
-
-// Every effect plays once when told and leaves its particles where they were emitted, so a
-// detached effect and a moving brick look the same.
-Settings OneShot(float duration, int burst, int maxParticles) {
-  Settings s;
-  s.duration = duration;
-  s.looping = false;
-  s.playOnAwake = false;
-  s.simulationSpace = engine::ParticleSystem::SimulationSpace::World;
-  s.rateOverTime = 0.0F;
-  s.bursts = {{0.0F, burst}};
-  s.maxParticles = maxParticles;
-  s.shape = engine::ParticleSystem::Shape::Circle;
-  s.endColor = kFadeOut;
-  return s;
-}
-
-Settings DestroySparks() {
-  Settings s = OneShot(0.6F, 36, 48);
-  s.startLifetime = {0.35F, 0.8F};
-  s.startSpeed = {4.0F, 11.0F};
-  s.startSize = {0.18F, 0.42F};
-  s.startColor = {1.0F, 0.95F, 0.7F, 1.0F};
-  s.randomColor = true;
-  s.startColor2 = {1.0F, 0.55F, 0.2F, 1.0F};
-  s.gravityModifier = 0.6F;
-  s.radius = 0.6F;
-  s.endSize = 0.25F;
-  return s;
-}
-
-// All particles leave the centre at one speed: a ring that grows and fades.
-Settings DestroyWave() {
-  Settings s = OneShot(0.5F, 56, 64);
-  s.startLifetime = 0.5F;
-  s.startSpeed = 7.0F;
-  s.startSize = 0.5F;
-  s.radius = 0.05F;
-  s.endSize = 1.6F;
-  return s;
-}
-
-Settings SpawnPuff() {
-  Settings s = OneShot(0.4F, 14, 16);
-  s.startLifetime = {0.35F, 0.6F};
-  s.startSpeed = {0.8F, 2.2F};
-  s.startSize = {0.4F, 0.75F};
-  s.startColor = {1.0F, 1.0F, 1.0F, 0.4F};
-  s.radius = 0.8F;
-  s.endSize = 1.8F;
-  return s;
-}
-
-Settings BallHitSparks() {
-  Settings s = OneShot(0.2F, 8, 24);
-  s.startLifetime = {0.15F, 0.3F};
-  s.startSpeed = {3.0F, 6.5F};
-  s.startSize = {0.12F, 0.26F};
-  s.startColor = {0.75F, 0.95F, 1.0F, 1.0F};
-  s.randomColor = true;
-  s.startColor2 = {1.0F, 1.0F, 1.0F, 1.0F};
-  s.radius = 0.3F;
-  s.endSize = 0.3F;
-  return s;
-}
-
-Settings TapSparks() {
-  Settings s = OneShot(0.25F, 12, 36);
-  s.startLifetime = {0.2F, 0.4F};
-  s.startSpeed = {4.0F, 8.0F};
-  s.startSize = {0.15F, 0.32F};
-  s.startColor = {1.0F, 0.9F, 0.3F, 1.0F};
-  s.randomColor = true;
-  s.startColor2 = {1.0F, 0.6F, 0.15F, 1.0F};
-  s.gravityModifier = 0.3F;
-  s.radius = 0.3F;
-  s.endSize = 0.3F;
-  return s;
-}
 
 // Children of the body undo its scale, so that their sizes read in world units.
 constexpr float kBodyScale = 2.0F * kBrickRadius;
@@ -142,8 +59,15 @@ void AddLifeText(engine::GameObject& body) {
   text.SetSortingOrder(kTextOrder);
 }
 
+// The recipe of that name; the content check at start makes sure every one is there.
+Settings Recipe(const GameContent& content, std::string_view name) {
+  const Settings* recipe = content.particles.Find(name);
+  assert(recipe != nullptr && "a particle recipe the content check requires");
+  return recipe != nullptr ? *recipe : Settings{};
+}
+
 void BuildBrick(engine::GameObject& root, const std::shared_ptr<engine::Material>& material,
-                const GameContext& context) {
+                const GameContext& context, const GameContent& content) {
   root.SetTag("Enemy");
   engine::GameObject& body = root.GetScene().CreateObject("Body", &root);
   body.SetTag("Ground");
@@ -152,13 +76,13 @@ void BuildBrick(engine::GameObject& root, const std::shared_ptr<engine::Material
   auto& collider = body.AddComponent<engine::SphereCollider>();
   collider.SetRadius(0.5F);
   collider.SetMaterial({.bounciness = 1.0F, .friction = 0.0F});
-  AddEffect(body, "Destroy_FX", DestroySparks(), kSparkOrder, true);
-  AddEffect(body, "DestroyWave_FX", DestroyWave(), kWaveOrder, true);
-  AddEffect(body, "Spawn_FX", SpawnPuff(), kWaveOrder, false);
+  AddEffect(body, "Destroy_FX", Recipe(content, "destroySparks"), kSparkOrder, true);
+  AddEffect(body, "DestroyWave_FX", Recipe(content, "destroyWave"), kWaveOrder, true);
+  AddEffect(body, "Spawn_FX", Recipe(content, "spawnPuff"), kWaveOrder, false);
   AddLifeText(body);
-  AddEffect(body, "Tap_FX", BallHitSparks(), kSparkOrder, false);
-  AddEffect(body, "Tapper_Tap_FX", TapSparks(), kSparkOrder, false);
-  body.AddComponent<Wall>(context);
+  AddEffect(body, "Tap_FX", Recipe(content, "ballHitSparks"), kSparkOrder, false);
+  AddEffect(body, "Tapper_Tap_FX", Recipe(content, "tapSparks"), kSparkOrder, false);
+  body.AddComponent<Wall>(context).ramp = content.brickRamp;
 }
 
 void BuildBall(engine::GameObject& root, const std::shared_ptr<engine::Material>& material) {
@@ -199,13 +123,15 @@ void AddFrameLine(engine::GameObject& parent, const std::shared_ptr<engine::Mate
 
 }  // namespace
 
-engine::Prefab MakeBrickPrefab(const GameContext& context) {
-  auto material = std::make_shared<engine::Material>("Brick", kBrickColor);
-  return {"Brick", [material, &context](engine::GameObject& root) { BuildBrick(root, material, context); }};
+engine::Prefab MakeBrickPrefab(const GameContext& context, const GameContent& content) {
+  auto material = std::make_shared<engine::Material>("Brick", content.freshBrick);
+  return {"Brick", [material, &context, &content](engine::GameObject& root) {
+            BuildBrick(root, material, context, content);
+          }};
 }
 
-engine::Prefab MakeHitBallPrefab() {
-  auto material = std::make_shared<engine::Material>("Ball", kBallColor);
+engine::Prefab MakeHitBallPrefab(const GameContent& content) {
+  auto material = std::make_shared<engine::Material>("Ball", content.ball);
   return {"HitBall", [material](engine::GameObject& root) { BuildBall(root, material); }};
 }
 
@@ -227,7 +153,9 @@ engine::GameObject& CreateFieldWalls(engine::Scene& scene, engine::GameObject* p
   AddStone(walls, "StoneBottom", {middle.x, b.minY - kThickness * 0.5F}, {outerWidth, kThickness});
   AddStone(walls, "StoneTop", {middle.x, b.maxY + kThickness * 0.5F}, {outerWidth, kThickness});
 
-  auto frame = std::make_shared<engine::Material>("FieldFrame", kFrameColor);
+  const auto* content = scene.FindService<GameContent>();
+  auto frame = std::make_shared<engine::Material>("FieldFrame",
+                                                  content != nullptr ? content->fieldFrame : glm::vec4(1.0F));
   AddFrameLine(walls, frame, {b.minX - kLine * 0.5F, middle.y}, {kLine, height + 2.0F * kLine});
   AddFrameLine(walls, frame, {b.maxX + kLine * 0.5F, middle.y}, {kLine, height + 2.0F * kLine});
   AddFrameLine(walls, frame, {middle.x, b.minY - kLine * 0.5F}, {width, kLine});

@@ -10,6 +10,7 @@
 
 #include "content/CostumeSetup.h"
 #include "content/FieldPrefabs.h"
+#include "content/GameContent.h"
 #include "content/GameSetup.h"
 #include "content/GiftSprites.h"
 #include "content/HudLayout.h"
@@ -97,25 +98,6 @@ constexpr glm::vec3 kCameraPosition{0.0F, 0.0F, -10.0F};
 constexpr glm::vec3 kLavaPosition{0.0F, -5.6F, 1.0F};
 constexpr glm::vec3 kLavaScale{21.0F, 1.6F, 1.0F};
 
-struct PalettePair {
-  glm::vec4 top;
-  glm::vec4 bottom;
-};
-
-// Dark enough everywhere for white numbers to stay readable.
-constexpr std::array<PalettePair, 10> kPalette = {{
-    {{0.20F, 0.24F, 0.55F, 1.0F}, {0.55F, 0.20F, 0.50F, 1.0F}},
-    {{0.08F, 0.30F, 0.50F, 1.0F}, {0.10F, 0.52F, 0.50F, 1.0F}},
-    {{0.40F, 0.13F, 0.38F, 1.0F}, {0.80F, 0.33F, 0.33F, 1.0F}},
-    {{0.12F, 0.18F, 0.34F, 1.0F}, {0.22F, 0.48F, 0.58F, 1.0F}},
-    {{0.28F, 0.10F, 0.44F, 1.0F}, {0.10F, 0.42F, 0.58F, 1.0F}},
-    {{0.50F, 0.22F, 0.14F, 1.0F}, {0.78F, 0.52F, 0.20F, 1.0F}},
-    {{0.08F, 0.28F, 0.24F, 1.0F}, {0.32F, 0.56F, 0.28F, 1.0F}},
-    {{0.34F, 0.11F, 0.20F, 1.0F}, {0.58F, 0.24F, 0.52F, 1.0F}},
-    {{0.07F, 0.13F, 0.28F, 1.0F}, {0.42F, 0.23F, 0.52F, 1.0F}},
-    {{0.22F, 0.22F, 0.28F, 1.0F}, {0.42F, 0.42F, 0.52F, 1.0F}},
-}};
-
 engine::Camera& AddCamera(engine::Scene& scene) {
   engine::GameObject& object = scene.CreateObject("Main Camera");
   object.SetTag("MainCamera");
@@ -125,16 +107,16 @@ engine::Camera& AddCamera(engine::Scene& scene) {
   return camera;
 }
 
-std::shared_ptr<engine::Material> AddBackground(engine::Scene& scene) {
+std::shared_ptr<engine::Material> AddBackground(engine::Scene& scene, const GameContent& content) {
   auto material = std::make_shared<engine::Material>("Background");
-  material->SetColor(engine::GradientBackground::kTopColor, kPalette[0].top);
-  material->SetColor(engine::GradientBackground::kBottomColor, kPalette[0].bottom);
+  material->SetColor(engine::GradientBackground::kTopColor, content.background[0].top);
+  material->SetColor(engine::GradientBackground::kBottomColor, content.background[0].bottom);
   scene.CreateObject("Background").AddComponent<engine::GradientBackground>(material);
   return material;
 }
 
 // Molten rock: a bright rim along the top fading into deep red, with a slow ripple of hot spots.
-engine::Image DrawLava() {
+engine::Image DrawLava(const LavaColours& colours) {
   constexpr int kWidth = 256;
   constexpr int kHeight = 32;
   engine::Image image(kWidth, kHeight);
@@ -145,9 +127,9 @@ engine::Image DrawLava() {
       const float ripple = 0.5F + 0.5F * std::sin(u * 6.2831853F * 5.0F + depth * 5.0F) *
                                       std::cos(u * 6.2831853F * 3.0F - depth * 3.0F);
       const float heat = glm::clamp(1.0F - depth * 1.2F + 0.25F * ripple, 0.0F, 1.0F);
-      const glm::vec3 deep(0.55F, 0.08F, 0.05F);
-      const glm::vec3 hot(1.0F, 0.62F, 0.18F);
-      const glm::vec3 rim(1.0F, 0.92F, 0.55F);
+      const glm::vec3 deep(colours.deep);
+      const glm::vec3 hot(colours.hot);
+      const glm::vec3 rim(colours.rim);
       glm::vec3 colour = glm::mix(deep, hot, heat);
       if (y < 3) colour = glm::mix(colour, rim, 1.0F - static_cast<float>(y) / 3.0F);
       image.SetColor(x, y, glm::vec4(colour, 1.0F));
@@ -156,17 +138,17 @@ engine::Image DrawLava() {
   return image;
 }
 
-std::shared_ptr<engine::Material> AddLava(engine::Scene& scene) {
+std::shared_ptr<engine::Material> AddLava(engine::Scene& scene, const GameContent& content) {
   // The molten base under the half-transparent cycling colour, so the strip reads as lava.
   auto glowMaterial = std::make_shared<engine::Material>("LavaGlow");
   if (auto* renderer = scene.FindService<engine::Renderer>()) {
-    glowMaterial->SetMainTexture(renderer->CreateTexture(DrawLava()));
+    glowMaterial->SetMainTexture(renderer->CreateTexture(DrawLava(content.lava)));
   }
   engine::GameObject& glow = scene.CreateObject("LavaGlow");
   glow.GetTransform().SetPosition(kLavaPosition + glm::vec3(0.0F, 0.0F, 0.5F));
   glow.GetTransform().SetLocalScale(kLavaScale);
   glow.AddComponent<engine::MeshRenderer>(engine::Mesh::Quad, glowMaterial);
-  auto material = std::make_shared<engine::Material>("Lava", glm::vec4(1.0F, 0.8F, 0.8F, 0.5F));
+  auto material = std::make_shared<engine::Material>("Lava", content.lava.tint);
   engine::GameObject& lava = scene.CreateObject("Lava");
   lava.GetTransform().SetPosition(kLavaPosition);
   lava.GetTransform().SetLocalScale(kLavaScale);
@@ -174,10 +156,10 @@ std::shared_ptr<engine::Material> AddLava(engine::Scene& scene) {
   return material;
 }
 
-void FillPalette(ColorChanger& colors) {
-  for (std::size_t i = 0; i < kPalette.size(); ++i) {
-    colors.paletteTop[i] = kPalette[i].top;
-    colors.paletteBottom[i] = kPalette[i].bottom;
+void FillPalette(ColorChanger& colors, const GameContent& content) {
+  for (std::size_t i = 0; i < content.background.size(); ++i) {
+    colors.paletteTop[i] = content.background[i].top;
+    colors.paletteBottom[i] = content.background[i].bottom;
   }
 }
 
@@ -244,8 +226,9 @@ void BuildGameScene(engine::Scene& scene) {
   context.random.Set(scene.Service<platform::Random>());
   engine::Camera& camera = AddCamera(scene);
   context.mainCamera.Set(camera);
-  const std::shared_ptr<engine::Material> background = AddBackground(scene);
-  const std::shared_ptr<engine::Material> lava = AddLava(scene);
+  const GameContent& content = scene.Service<GameContent>();
+  const std::shared_ptr<engine::Material> background = AddBackground(scene, content);
+  const std::shared_ptr<engine::Material> lava = AddLava(scene, content);
   scene.CreateObject(std::string(WallManager::kBlocksName));
   scene.CreateObject(std::string(HitBallManager::kContainerName));
   CreateFieldWalls(scene);
@@ -269,9 +252,8 @@ void BuildGameScene(engine::Scene& scene) {
   root.SetActive(false);
   auto& data = root.AddComponent<DataManager>(scene.Service<engine::PrefStore>());
   auto& sound = root.AddComponent<SoundManager>(context);
-  const auto clips = BuildSoundBank();
-  for (std::size_t i = 0; i < clips.size() && i < kSoundNames.size(); ++i) {
-    sound.clips[std::string(kSoundNames[i])] = clips[i];
+  for (const engine::AudioClipPtr& clip : BuildSoundBank(content.sounds)) {
+    sound.clips[clip->Name()] = clip;
   }
   auto& canvases = root.AddComponent<CanvasManager>();
   canvases.InGameCanvas = &inGame;
@@ -300,13 +282,13 @@ void BuildGameScene(engine::Scene& scene) {
   stats.iosStatsManager = &root.AddComponent<IOSStatsManager>(context, scene.Service<Settings>());
   auto& gems = root.AddComponent<GemManager>(context);
   auto& colors = root.AddComponent<ColorChanger>(context);
-  FillPalette(colors);
+  FillPalette(colors, content);
   auto& hsv = root.AddComponent<HSVColorChanger>(context);
   auto& walls = root.AddComponent<WallManager>(context);
-  walls.wallPrefab = MakeBrickPrefab(context);
+  walls.wallPrefab = MakeBrickPrefab(context, content);
   auto& costumes = AddCostumeManager(root, context, std::move(characterLooks));
   auto& balls = root.AddComponent<HitBallManager>(context);
-  balls.hitBallPrefab = MakeHitBallPrefab();
+  balls.hitBallPrefab = MakeHitBallPrefab(content);
   balls.materialForBall = [&costumes](int id) {
     return costumes.GetMaterialByCostume(static_cast<CostumeType>(id));
   };

@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <system_error>
 
+#include "content/GameContent.h"
 #include "core/Settings.h"
 #include "engine/app/AppControl.h"
+#include "engine/log/Log.h"
 #include "engine/prefs/MemoryPrefStore.h"
 #include "engine/prefs/SqlitePrefStore.h"
 #include "engine/scene/AssetDir.h"
@@ -66,6 +69,17 @@ void AddCoreServices(engine::Scene& scene, const LaunchOptions& options) {
   scene.AddService(std::make_unique<engine::AppControl>(options.headless, options.dataDir));
   scene.AddService(std::make_unique<Settings>(options.settings));
   if (!options.assetDir.empty()) scene.AddService(std::make_unique<engine::AssetDir>(options.assetDir));
+  if (options.content) {
+    AddContentServices(scene, *options.content);
+  } else if (!options.assetDir.empty()) {
+    GameContent content;
+    if (auto error = LoadGameContent(options.assetDir, content)) {
+      // main reads the content first and stops on an error; reaching this is a caller's mistake.
+      scene.GetLog().Error(error->Text());
+      throw std::runtime_error(error->Text());
+    }
+    AddContentServices(scene, content);
+  }
   if (options.dataDir.empty()) {
     scene.AddService<engine::PrefStore>(std::make_unique<engine::MemoryPrefStore>());
   } else {

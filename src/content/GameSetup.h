@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,8 @@ class Scene;
 
 namespace brikora {
 
+struct GameContent;
+
 struct LaunchOptions {
   bool headless = false;
   std::string dataDir;                           // where the store and the log live
@@ -20,6 +23,8 @@ struct LaunchOptions {
   std::optional<platform::DateTime> clockStart;  // a fake device clock from there; none: the real one
   Settings settings;                             // the scene's Settings service
   std::string assetDir;                          // the AssetDir service; empty: none
+  // The game's content; none: read from assetDir (which must then hold it).
+  std::shared_ptr<const GameContent> content;
 };
 
 // The data directory of the game: $XDG_DATA_HOME/brikora, else ~/.local/share/brikora.

@@ -1,5 +1,7 @@
 #include "content/HudLayout.h"
 
+#include "content/GameContent.h"
+
 #include <string>
 
 #include <fmt/format.h>
@@ -61,6 +63,7 @@ InGameCanvas& AddInGameCanvas(engine::Scene& scene, const GameContext& context) 
   engine::GameObject& root =
       engine::ui::LoadLayout(scene, scene.Service<engine::AssetDir>().Path("ui/InGameCanvas.xml"));
   auto& hud = root.AddComponent<InGameCanvas>(context);
+  if (const auto* content = scene.FindService<GameContent>()) hud.colours = content->hud;
   const Binder bind(root, scene.GetLog());
   const auto* ui = scene.FindService<engine::ui::UiSystem>();
 

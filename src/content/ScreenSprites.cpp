@@ -1,5 +1,7 @@
 #include "content/ScreenSprites.h"
 
+#include "content/GameContent.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -29,20 +31,7 @@ namespace {
 constexpr float kPixelsPerUnit = 2.0F;
 constexpr double kPi = std::numbers::pi;
 
-struct ButtonColours {
-  const char* name;
-  Rgb top;
-  Rgb bottom;
-  Rgb lip;
-};
-
-constexpr std::array<ButtonColours, 5> kButtons = {{
-    {"greenButton", Hex(0x8CEB5A), Hex(0x2FA52F), Hex(0x1B6E22)},
-    {"blueButton", Hex(0x62C2FF), Hex(0x2368DE), Hex(0x16439A)},
-    {"orangeButton", Hex(0xFFC552), Hex(0xF07A18), Hex(0xA84E0C)},
-    {"redButton", Hex(0xFF7A74), Hex(0xD7303C), Hex(0x8F1A25)},
-    {"greyButton", Hex(0xC3C8D0), Hex(0x7C848F), Hex(0x535962)},
-}};
+Rgb ToRgb(const glm::vec4& colour) { return {colour.r, colour.g, colour.b}; }
 
 // Button art, in texture pixels (two per canvas unit).
 constexpr int kButtonSize = 128;
@@ -76,9 +65,9 @@ engine::Image DrawButton(const ButtonColours& colours, bool pressed) {
   CairoCanvas canvas(kButtonSize, kButtonSize);
   cairo_t* cr = canvas.Cr();
   const double shade = pressed ? 0.86 : 1.0;
-  const Rgb top = Darker(colours.top, shade);
-  const Rgb bottom = Darker(colours.bottom, shade);
-  const Rgb lip = Darker(colours.lip, shade);
+  const Rgb top = Darker(ToRgb(colours.top), shade);
+  const Rgb bottom = Darker(ToRgb(colours.bottom), shade);
+  const Rgb lip = Darker(ToRgb(colours.lip), shade);
   const double s = kButtonSize;
   const double inner = s - 2.0 * kButtonPad;
 
@@ -279,10 +268,10 @@ bool NumberAfter(std::string_view name, std::string_view prefix, int& number) {
   return ec == std::errc() && end == digits.data() + digits.size();
 }
 
-std::vector<SpriteArt> AllSprites() {
+std::vector<SpriteArt> AllSprites(const GameContent& content) {
   std::vector<SpriteArt> all;
   const glm::vec4 buttonBorder(kButtonSide, kButtonBottom, kButtonSide, kButtonSide);
-  for (const ButtonColours& button : kButtons) {
+  for (const ButtonColours& button : content.buttons) {
     all.push_back({button.name, buttonBorder});
     all.push_back({std::string(button.name) + "Pressed", buttonBorder});
   }
@@ -302,8 +291,8 @@ std::vector<SpriteArt> AllSprites() {
 
 }  // namespace
 
-engine::Image DrawScreenSprite(std::string_view name) {
-  for (const ButtonColours& button : kButtons) {
+engine::Image DrawScreenSprite(std::string_view name, const GameContent& content) {
+  for (const ButtonColours& button : content.buttons) {
     if (name == button.name) return DrawButton(button, false);
     if (name.size() > 7 && name.ends_with("Pressed") && name.substr(0, name.size() - 7) == button.name) {
       return DrawButton(button, true);
@@ -322,9 +311,9 @@ engine::Image DrawScreenSprite(std::string_view name) {
   return {};
 }
 
-void RegisterScreenSprites(engine::ui::UiSystem& ui, engine::Renderer& renderer) {
-  for (const SpriteArt& art : AllSprites()) {
-    const engine::Image image = DrawScreenSprite(art.name);
+void RegisterScreenSprites(engine::ui::UiSystem& ui, engine::Renderer& renderer, const GameContent& content) {
+  for (const SpriteArt& art : AllSprites(content)) {
+    const engine::Image image = DrawScreenSprite(art.name, content);
     engine::ui::Sprite sprite;
     sprite.texture = renderer.CreateTexture(image, engine::TextureFilter::Linear);
     sprite.size = glm::vec2(static_cast<float>(image.Width()), static_cast<float>(image.Height()));
@@ -337,11 +326,12 @@ void RegisterScreenSprites(engine::ui::UiSystem& ui, engine::Renderer& renderer)
 void RegisterScreenSprites(engine::Scene& scene) {
   auto* ui = scene.FindService<engine::ui::UiSystem>();
   auto* renderer = scene.FindService<engine::Renderer>();
-  if (ui == nullptr || renderer == nullptr) {
-    scene.GetLog().Warn("Screen sprites need the UI and the renderer: none registered");
+  const auto* content = scene.FindService<GameContent>();
+  if (ui == nullptr || renderer == nullptr || content == nullptr) {
+    scene.GetLog().Warn("Screen sprites need the UI, the renderer and the content: none registered");
     return;
   }
-  RegisterScreenSprites(*ui, *renderer);
+  RegisterScreenSprites(*ui, *renderer, *content);
 }
 
 }  // namespace brikora

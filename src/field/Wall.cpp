@@ -18,10 +18,6 @@
 namespace brikora {
 namespace {
 
-constexpr glm::vec4 kRed{1.0F, 0.0F, 0.0F, 1.0F};
-constexpr glm::vec4 kBlue{0.0F, 0.0F, 1.0F, 1.0F};
-constexpr glm::vec4 kGreen{0.0F, 1.0F, 0.0F, 1.0F};
-constexpr glm::vec4 kTutorialColor{0.0F, 0.8F, 0.2F, 1.0F};
 constexpr const char* kTutorialText = "TAP";
 
 // A hit effect starts over at every hit, even while the last one still plays.
@@ -113,20 +109,20 @@ void Wall::Release(engine::ParticleSystem*& effect) {
   effect = nullptr;
 }
 
-glm::vec4 Wall::RampColor(const BigInteger& life, const BigInteger& targetLife) {
+glm::vec4 Wall::RampColor(const BigInteger& life, const BigInteger& targetLife, const BrickRamp& ramp) {
   // Shares above 100 % all show red; the clamp also keeps the quotient within float reach.
   BigInteger share = life * 100 / targetLife;
   share = std::clamp(share, BigInteger(0), BigInteger(200));
   const float p = share.ToFloat();
   const float t = 1.0F - p / 100.0F;
-  if (t <= 0.5F) return glm::mix(kRed, kBlue, std::clamp(2.0F * t, 0.0F, 1.0F));
-  return glm::mix(kBlue, kGreen, std::clamp(2.0F * (t - 0.5F), 0.0F, 1.0F));
+  if (t <= 0.5F) return glm::mix(ramp.full, ramp.half, std::clamp(2.0F * t, 0.0F, 1.0F));
+  return glm::mix(ramp.half, ramp.empty, std::clamp(2.0F * (t - 0.5F), 0.0F, 1.0F));
 }
 
 void Wall::UpdateColor() {
   const BigInteger& target = Context().walls->LastSavedLevel().TargetHealth;
   if (target.Sign() <= 0) return;
-  SetColor(RampColor(life, target));
+  SetColor(RampColor(life, target, ramp));
 }
 
 void Wall::SetColor(const glm::vec4& colour) {
@@ -145,7 +141,7 @@ void Wall::HideWall() {
 
 void Wall::SetTutorialWall() {
   if (textMesh != nullptr) textMesh->SetText(kTutorialText);
-  SetColor(kTutorialColor);
+  SetColor(ramp.tutorial);
 }
 
 }  // namespace brikora

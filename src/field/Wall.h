@@ -14,6 +14,15 @@ class TextMesh;
 
 namespace brikora {
 
+// The colours a brick shows: `full` at the level's full life per brick, `half` at half of it,
+// `empty` close to breaking (mixed in between), and `tutorial` on the first brick of level 1.
+struct BrickRamp {
+  glm::vec4 full{1.0F, 0.0F, 0.0F, 1.0F};
+  glm::vec4 half{0.0F, 0.0F, 1.0F, 1.0F};
+  glm::vec4 empty{0.0F, 1.0F, 0.0F, 1.0F};
+  glm::vec4 tutorial{0.0F, 0.8F, 0.2F, 1.0F};
+};
+
 // One brick of the main mode, on the brick's body object (tag "Ground", with a sphere mesh
 // renderer and a sphere collider). Taps and balls call TakeDamage; every point dealt is earned as
 // money and taken off the level's remaining life. A brick whose life reaches 0 is hidden, not
@@ -37,6 +46,8 @@ class Wall : public GameComponent {
   engine::TextMesh* textMesh = nullptr;
   engine::ParticleSystem* tapParticle = nullptr;
   engine::ParticleSystem* tapperTapParticle = nullptr;
+  // Set by the scene from the game's colours.
+  BrickRamp ramp;
 
   static constexpr float kBreakVolume = 0.35F;
   static constexpr float kHitVolume = 0.1F;
@@ -55,7 +66,8 @@ class Wall : public GameComponent {
   void SetTutorialWall();
 
   // The ramp colour of a brick with `life` left of `targetLife` (targetLife > 0).
-  static glm::vec4 RampColor(const BigInteger& life, const BigInteger& targetLife);
+  static glm::vec4 RampColor(const BigInteger& life, const BigInteger& targetLife,
+                             const BrickRamp& ramp = {});
 
  private:
   engine::ParticleSystem* FindEffect(const char* name) const;

@@ -10,6 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleRecipes.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/AssetDir.h"
@@ -173,41 +174,8 @@ void IdleCanvas::SetAmount(const std::string& text) {
 
 namespace {
 
-struct ConfettiColours {
-  glm::vec4 a;
-  glm::vec4 b;
-};
-
-constexpr std::array<ConfettiColours, 3> kConfettiColours = {{
-    {{1.00F, 0.84F, 0.20F, 1.0F}, {1.00F, 0.45F, 0.15F, 1.0F}},
-    {{1.00F, 0.35F, 0.65F, 1.0F}, {0.62F, 0.35F, 1.00F, 1.0F}},
-    {{0.30F, 0.90F, 1.00F, 1.0F}, {0.45F, 1.00F, 0.40F, 1.0F}},
-}};
-
-// In canvas units (540 across); IdleCanvas scales them to the world when it plays.
-engine::ParticleSystem::Settings ConfettiLook(const ConfettiColours& colours, int index) {
-  engine::ParticleSystem::Settings s;
-  s.duration = 1.0F;
-  s.looping = false;
-  s.playOnAwake = false;
-  s.startLifetime = {1.8F, 2.6F};
-  s.startSpeed = {520.0F, 980.0F};
-  s.startSize = {10.0F, 17.0F};
-  s.startColor = colours.a;
-  s.randomColor = true;
-  s.startColor2 = colours.b;
-  s.gravityModifier = 110.0F;
-  s.simulationSpace = engine::ParticleSystem::SimulationSpace::World;
-  s.maxParticles = 160;
-  s.rateOverTime = 0.0F;
-  s.bursts = {{0.0F, 45}, {0.12F + 0.06F * static_cast<float>(index), 25}};
-  s.shape = engine::ParticleSystem::Shape::Cone;
-  s.radius = 60.0F;
-  s.angle = 38.0F;
-  s.endColor = glm::vec4(1.0F, 1.0F, 1.0F, 0.0F);
-  s.endSize = 0.8F;
-  return s;
-}
+// The confetti's three colour pairs, one recipe each.
+constexpr std::array<std::string_view, 3> kConfettiRecipes = {"confetti0", "confetti1", "confetti2"};
 
 }  // namespace
 
@@ -231,11 +199,15 @@ IdleCanvas& LoadIdleCanvas(engine::Scene& scene, const GameContext& context, eng
   const auto* canvas = root.GetComponent<engine::ui::Canvas>();
   const int order =
       canvas != nullptr ? canvas->EffectiveSortingOrder() + 1 : engine::ui::Canvas::kSortingOrderBase;
-  for (std::size_t i = 0; i < kConfettiColours.size(); ++i) {
+  const auto* recipes = scene.FindService<engine::ParticleRecipes>();
+  for (std::size_t i = 0; i < kConfettiRecipes.size(); ++i) {
     engine::GameObject& holder =
         i == 0 ? konfeti : scene.CreateObject("Konfeti" + std::to_string(i), &konfeti);
-    auto& system =
-        holder.AddComponent<engine::ParticleSystem>(ConfettiLook(kConfettiColours[i], static_cast<int>(i)));
+    const engine::ParticleSystem::Settings* recipe =
+        recipes != nullptr ? recipes->Find(kConfettiRecipes[i]) : nullptr;
+    if (recipe == nullptr) scene.GetLog().Warnf("IdleCanvas: no particle recipe {}", kConfettiRecipes[i]);
+    auto& system = holder.AddComponent<engine::ParticleSystem>(
+        recipe != nullptr ? *recipe : engine::ParticleSystem::Settings{});
     system.SetSortingOrder(order);
     if (chip) system.SetSharedMaterial(chip);
   }

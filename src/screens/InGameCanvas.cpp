@@ -155,7 +155,7 @@ void InGameCanvas::UpdateBallsPanel() {
     if (pack.damages[i] > BigInteger(0)) {
       if (damageText != nullptr) {
         damageText->SetText(EconomyManager::GetAmountString(pack.damages[i]));
-        damageText->SetColor(kOwnedDamageColor);
+        damageText->SetColor(colours.ownedDamage);
       }
       if (ballsBadgeImageList[i] != nullptr) ballsBadgeImageList[i]->SetColor(kOwnedBadgeColor);
     } else {
@@ -203,18 +203,18 @@ void InGameCanvas::UpdateBoostersPanel(bool isForce) {
   if (tapRunning) {
     if (tapDamageMultiplierButton != nullptr) tapDamageMultiplierButton->SetInteractable(false);
     show(tapDamageMultiplierTimeText, fmt::format("Time: {}s", economy.TapBoosterSecondsLeft()),
-         kBoosterRunningColor);
+         colours.boosterRunning);
   } else {
     if (tapDamageMultiplierButton != nullptr) tapDamageMultiplierButton->SetInteractable(adReady);
-    show(tapDamageMultiplierTimeText, "Time: 120s", kBoosterIdleColor);
+    show(tapDamageMultiplierTimeText, "Time: 120s", colours.boosterIdle);
   }
   if (revenueRunning) {
     if (revenueX2MultiplierButton != nullptr) revenueX2MultiplierButton->SetInteractable(false);
     show(revenueX2MultiplierTimeText, fmt::format("Time: {}h", economy.RevenueBoosterHoursLeft()),
-         kBoosterRunningColor);
+         colours.boosterRunning);
   } else {
     if (revenueX2MultiplierButton != nullptr) revenueX2MultiplierButton->SetInteractable(adReady);
-    show(revenueX2MultiplierTimeText, "Time: 5h", kBoosterIdleColor);
+    show(revenueX2MultiplierTimeText, "Time: 5h", colours.boosterIdle);
   }
 }
 
@@ -229,9 +229,9 @@ void InGameCanvas::ClearAllTabs() {
                                                                     {settingsButton, settingsButtonText}};
   for (const auto& [button, label] : tabs) {
     if (auto* image = button != nullptr ? button->GetComponent<engine::ui::Image>() : nullptr) {
-      image->SetColor(kTabColor);
+      image->SetColor(colours.tab);
     }
-    if (label != nullptr) label->SetColor(kLabelColor);
+    if (label != nullptr) label->SetColor(colours.label);
   }
   for (engine::GameObject* panel : {ballsPanel, boostersPanel, settingsPanel}) {
     if (panel != nullptr) panel->SetActive(false);
@@ -240,9 +240,9 @@ void InGameCanvas::ClearAllTabs() {
 
 void InGameCanvas::SelectTab(engine::ui::Button* button, engine::ui::Text* label) {
   if (auto* image = button != nullptr ? button->GetComponent<engine::ui::Image>() : nullptr) {
-    image->SetColor(kSelectedTabColor);
+    image->SetColor(colours.selectedTab);
   }
-  if (label != nullptr) label->SetColor(kSelectedLabelColor);
+  if (label != nullptr) label->SetColor(colours.selectedLabel);
 }
 
 void InGameCanvas::BottomMenuButton_Click(int buttonID, bool isNoSound) {

@@ -22,6 +22,18 @@ class Text;
 
 namespace brikora {
 
+// The HUD's own colours: the bottom menu's tabs and labels, a bought row's damage text, and the
+// booster time while idle or running.
+struct HudColours {
+  glm::vec4 tab{80.0F / 255.0F, 80.0F / 255.0F, 80.0F / 255.0F, 1.0F};
+  glm::vec4 selectedTab{137.0F / 255.0F, 139.0F / 255.0F, 139.0F / 255.0F, 1.0F};
+  glm::vec4 label{183.0F / 255.0F, 183.0F / 255.0F, 183.0F / 255.0F, 1.0F};
+  glm::vec4 selectedLabel{1.0F, 1.0F, 1.0F, 1.0F};
+  glm::vec4 ownedDamage{245.0F / 255.0F, 245.0F / 255.0F, 245.0F / 255.0F, 1.0F};
+  glm::vec4 boosterIdle{183.0F / 255.0F, 183.0F / 255.0F, 183.0F / 255.0F, 1.0F};
+  glm::vec4 boosterRunning{245.0F / 255.0F, 245.0F / 255.0F, 245.0F / 255.0F, 1.0F};
+};
+
 // The screen shown while the brick field is played: bank, money to collect, level and its
 // progress, and the bottom menu (Balls, Boosters, Leaders, Settings). It shows the models and
 // forwards presses: the texts, the rows, the progress bar and the Boosters hint follow the
@@ -38,15 +50,10 @@ class InGameCanvas : public BaseCanvas {
   static constexpr int kLeadersTab = 3;
   static constexpr int kSettingsTab = 4;
 
-  static constexpr glm::vec4 kOwnedDamageColor{245.0F / 255.0F, 245.0F / 255.0F, 245.0F / 255.0F, 1.0F};
   // The green channel above 1 is what the badge has always had.
   static constexpr glm::vec4 kOwnedBadgeColor{1.0F, 1.0431373F, 1.0F, 1.0F};
-  static constexpr glm::vec4 kBoosterIdleColor{183.0F / 255.0F, 183.0F / 255.0F, 183.0F / 255.0F, 1.0F};
-  static constexpr glm::vec4 kBoosterRunningColor{245.0F / 255.0F, 245.0F / 255.0F, 245.0F / 255.0F, 1.0F};
-  static constexpr glm::vec4 kSelectedTabColor{137.0F / 255.0F, 139.0F / 255.0F, 139.0F / 255.0F, 1.0F};
-  static constexpr glm::vec4 kTabColor{80.0F / 255.0F, 80.0F / 255.0F, 80.0F / 255.0F, 1.0F};
-  static constexpr glm::vec4 kSelectedLabelColor{1.0F, 1.0F, 1.0F, 1.0F};
-  static constexpr glm::vec4 kLabelColor{183.0F / 255.0F, 183.0F / 255.0F, 183.0F / 255.0F, 1.0F};
+  // Set by the scene from the game's colours.
+  HudColours colours;
 
   engine::ui::Text* collectibleMoneyText = nullptr;
   engine::ui::Text* bankMoneyText = nullptr;

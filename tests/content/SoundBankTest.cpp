@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestContent.h"
+
 namespace {
 
 const std::vector<engine::AudioClipPtr>& Bank() {
-  static const std::vector<engine::AudioClipPtr> bank = brikora::BuildSoundBank();
+  static const std::vector<engine::AudioClipPtr> bank =
+      brikora::BuildSoundBank(testing_support::TestContent().sounds);
   return bank;
 }
 
@@ -20,21 +23,21 @@ int MaxStep(std::span<const std::int16_t> s) {
   return step;
 }
 
-TEST(SoundBankTest, HasEveryNamedClipOnceInOrder) {
-  ASSERT_EQ(Bank().size(), brikora::kSoundNames.size());
+TEST(SoundBankTest, HasEveryNamedClipOnce) {
   std::set<std::string> seen;
-  for (std::size_t i = 0; i < Bank().size(); ++i) {
-    ASSERT_NE(Bank()[i], nullptr);
-    EXPECT_EQ(Bank()[i]->Name(), brikora::kSoundNames[i]);
-    EXPECT_TRUE(seen.insert(Bank()[i]->Name()).second) << Bank()[i]->Name();
+  for (const auto& clip : Bank()) {
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(seen.insert(clip->Name()).second) << clip->Name();
   }
+  for (const std::string_view name : brikora::kSoundNames)
+    EXPECT_EQ(seen.count(std::string(name)), 1U) << name;
 }
 
 TEST(SoundBankTest, EveryClipIsAudibleAndNeverClips) {
   for (const auto& clip : Bank()) {
     SCOPED_TRACE(clip->Name());
     EXPECT_FALSE(clip->Empty());
-    EXPECT_EQ(clip->SampleRate(), brikora::kSoundBankSampleRate);
+    EXPECT_EQ(clip->SampleRate(), testing_support::TestContent().sounds.sampleRate);
     EXPECT_GT(clip->Peak(), 32767 / 2);
     EXPECT_LT(clip->Peak(), 32767 * 95 / 100);
   }

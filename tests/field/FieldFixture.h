@@ -113,6 +113,7 @@ class FieldFixture : public testing_support::SceneFixture {
     scene->AddService<platform::Clock>(std::move(fake));
     random = &scene->AddService(std::make_unique<platform::Random>(seed));
     appControl = &scene->AddService(std::make_unique<engine::AppControl>(true));
+    brikora::AddContentServices(*scene, testing_support::TestContent());
     Build();
   }
 
@@ -269,9 +270,9 @@ class FieldFixture : public testing_support::SceneFixture {
         &root->AddComponent<brikora::AndroidStatsManager>(*context, brikora::Settings{});
     hsv = &root->AddComponent<brikora::HSVColorChanger>(*context);
     walls = &root->AddComponent<brikora::WallManager>(*context);
-    walls->wallPrefab = brikora::MakeBrickPrefab(*context);
+    walls->wallPrefab = brikora::MakeBrickPrefab(*context, scene->Service<brikora::GameContent>());
     hitballs = &root->AddComponent<brikora::HitBallManager>(*context);
-    hitballs->hitBallPrefab = brikora::MakeHitBallPrefab();
+    hitballs->hitBallPrefab = brikora::MakeHitBallPrefab(scene->Service<brikora::GameContent>());
     tapper = &root->AddComponent<brikora::Tapper>(*context);
     game = &root->AddComponent<brikora::GameManager>(*context);
     game->SetEnabled(false);

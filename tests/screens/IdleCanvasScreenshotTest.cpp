@@ -33,6 +33,7 @@
 #include "support/PngImage.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/TestContent.h"
 #include "support/XvfbSession.h"
 
 namespace {
@@ -69,6 +70,7 @@ TEST(IdleCanvasScreenshotTest, TheWindowAmountAndButtonsReachThePng) {
     scene.AddService(std::move(owned));
     scene.AddService<platform::Clock>(std::make_unique<platform::SystemClock>());
     scene.AddService(std::make_unique<engine::AssetDir>(BRIKORA_SOURCE_DIR "/assets"));
+    brikora::AddContentServices(scene, testing_support::TestContent());
     auto& store = scene.AddService<engine::PrefStore>(std::make_unique<engine::MemoryPrefStore>());
     scene.AddService(std::make_unique<engine::Input>());
     auto& renderer = scene.AddService(

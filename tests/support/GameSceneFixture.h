@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
+#include "support/TestContent.h"
 
 namespace testing_support {
 
@@ -26,6 +27,7 @@ class GameSceneFixture : public ::testing::Test {
     options.headless = true;
     options.seed = 77;
     options.assetDir = BRIKORA_SOURCE_DIR "/assets";
+    options.content = std::make_shared<const brikora::GameContent>(TestContent());
     options.clockStart =
         *platform::DateTime::FromParts(2026, 5, 4, 9, 0, 0, 0, platform::DateTimeKind::Local);
     brikora::AddCoreServices(*scene, options);

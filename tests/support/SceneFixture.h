@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Random.h"
+#include "support/TestContent.h"
 
 namespace testing_support {
 
@@ -32,6 +33,7 @@ class SceneFixture : public ::testing::Test {
     random = &scene->AddService(std::make_unique<platform::Random>(1234));
     appControl = &scene->AddService(std::make_unique<engine::AppControl>(true));
     scene->AddService(std::make_unique<engine::AssetDir>(BRIKORA_SOURCE_DIR "/assets"));
+    brikora::AddContentServices(*scene, TestContent());
   }
 
   // Runs whole frames of 1/120 s covering `seconds`.

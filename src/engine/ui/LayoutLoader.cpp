@@ -27,6 +27,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/StringTable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAnimation.h"
 #include "engine/ui/UiSystem.h"
@@ -509,7 +510,13 @@ void Builder::AddComponent(const pugi::xml_node& element, GameObject& object) {
     if (a.Bool("raycast", flag)) image.SetRaycastTarget(flag);
   } else if (kind == "Text") {
     auto& label = object.AddComponent<Text>();
-    if (a.String("text", text)) {
+    if (a.String("key", text)) {
+      const auto* strings = m_scene.FindService<StringTable>();
+      if (strings == nullptr || !strings->Has(text)) {
+        Warn(element, fmt::format("no text for the key \"{}\"", text));
+      }
+      label.SetText(strings != nullptr ? strings->Get(text) : fmt::format("[{}]", text));
+    } else if (a.String("text", text)) {
       label.SetText(text);
     } else {
       // Plain text and CDATA sections may alternate: "Lvl <![CDATA[<color=#FF0000>1</color>]]>".

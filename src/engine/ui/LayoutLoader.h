@@ -40,8 +40,9 @@ namespace engine::ui {
 //   <CanvasGroup alpha interactable blocksRaycasts/>        <RectMask/>
 //   <Image color sprite radius type="simple|sliced" raycast/>  sprite: a name added to the
 //       UiSystem, or "rounded" (radius in canvas units); images with a border slice by default
-//   <Text text size color font align="upperLeft|...|lowerRight" outline richText raycast/>
-//       the text may also be the element's content (trimmed); "&#10;" breaks a line
+//   <Text key text size color font align="upperLeft|...|lowerRight" outline richText raycast/>
+//       key: the text of that key in the scene's StringTable (the way the game's own layouts
+//       name every text); else text, or the element's content (trimmed); "&#10;" breaks a line
 //   <Button interactable transition="none|tint|sprite" normalColor pressedColor disabledColor
 //       pressedSprite disabledSprite target/>
 //   <ScrollRect content viewport scrollbar sensitivity/> (units per wheel notch)
