@@ -99,11 +99,11 @@ TEST_F(InGameCanvasTest, AnOpenedBoostersTabTakesNoMoreHints) {
   EXPECT_EQ(hud->boostersButtonText->Color(), glm::vec4(0.0F, 1.0F, 0.0F, 1.0F)) << "never opened: green";
   hud->BottomMenuButton_Click(InGameCanvas::kBoostersTab, true);
   hud->BottomMenuButton_Click(InGameCanvas::kBallsTab, true);
-  EXPECT_EQ(hud->boostersButtonText->Color(), InGameCanvas::kLabelColor);
+  EXPECT_EQ(hud->boostersButtonText->Color(), hud->colours.label);
   game->SetScore(6);
   game->wallManager->StartNewLevel(6);
   Advance(1.0 / 120.0);
-  EXPECT_EQ(hud->boostersButtonText->Color(), InGameCanvas::kLabelColor) << "opened once: no hint";
+  EXPECT_EQ(hud->boostersButtonText->Color(), hud->colours.label) << "opened once: no hint";
 }
 
 INSTANTIATE_TEST_SUITE_P(
