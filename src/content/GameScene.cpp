@@ -167,7 +167,9 @@ void FillPalette(ColorChanger& colors, const GameContent& content) {
 
 void AddEngineServices(engine::Scene& scene, const LaunchOptions& options, engine::Window* window) {
   engine::Log& log = scene.GetLog();
-  scene.AddService(std::make_unique<engine::PhysicsWorld>(log, glm::vec2(0.0F, 0.0F)));
+  auto& physics = scene.AddService(std::make_unique<engine::PhysicsWorld>(log, glm::vec2(0.0F, 0.0F)));
+  // Frames come faster than physics steps: a window draws the balls between their last two steps.
+  physics.SetInterpolatedDrawing(window != nullptr);
   auto& input = scene.AddService(std::make_unique<engine::Input>());
   if (window != nullptr) {
     input.AddSource(std::make_unique<engine::SdlInputSource>(*window));  // it listens to the window itself

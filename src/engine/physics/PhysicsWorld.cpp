@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsMath.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 namespace {
@@ -122,10 +123,57 @@ int PhysicsWorld::BodyCount() const { return m_world->GetBodyCount(); }
 void PhysicsWorld::PhysicsStep(Scene& /*scene*/, float step) {
   if (!(step > 0.0F)) return;
   Sync(step);
+  if (m_interpolate) {
+    for (Rigidbody* body : m_bodies) {
+      if (body->m_body == nullptr) continue;
+      body->m_stepFrom = ToGlm(body->m_body->GetPosition());
+      body->m_angleFrom = body->m_body->GetAngle();
+    }
+  }
   m_world->Step(step, kVelocityIterations, kPositionIterations);
   EndSweeps();
   WriteBack();
+  if (m_interpolate) {
+    for (Rigidbody* body : m_bodies) {
+      if (body->m_body == nullptr) continue;
+      body->m_stepTo = ToGlm(body->m_body->GetPosition());
+      body->m_angleTo = body->m_body->GetAngle();
+      body->m_stepped = true;
+    }
+  }
   DeliverContacts();
+}
+
+void PhysicsWorld::Render(Scene& scene) {
+  if (!m_interpolate) return;
+  const float t = scene.GetTime().FixedStepProgress();
+  for (Rigidbody* body : m_bodies) {
+    const b2Body* b = body->m_body;
+    GameObject& object = body->GetGameObject();
+    Transform& transform = object.GetTransform();
+    // Static bodies do not move, and a body that game code moved since the step is drawn where
+    // it was put.
+    const bool between = b != nullptr && body->m_stepped && b->IsEnabled() && b->GetType() != b2_staticBody &&
+                         body->m_poseKey == ChainVersion(object) && body->m_keyParent == object.Parent() &&
+                         object.ActiveInHierarchy();
+    if (between) {
+      m_movedForDrawing.push_back({&transform, transform.SavePose()});
+      const glm::vec2 at = body->m_stepFrom + (body->m_stepTo - body->m_stepFrom) * t;
+      transform.SetPosition({at, body->m_z});
+      if (!body->m_freezeRotation) {
+        const float angle = body->m_angleFrom + (body->m_angleTo - body->m_angleFrom) * t;
+        transform.SetRotation(glm::angleAxis(angle, glm::vec3(0.0F, 0.0F, 1.0F)) * body->m_tilt);
+      }
+    }
+    body->m_drawnPosition = transform.Position();
+  }
+}
+
+void PhysicsWorld::AfterRender(Scene& /*scene*/) {
+  for (auto moved = m_movedForDrawing.rbegin(); moved != m_movedForDrawing.rend(); ++moved) {
+    moved->transform->RestorePose(moved->pose);
+  }
+  m_movedForDrawing.clear();
 }
 
 void PhysicsWorld::Register(Collider& collider) {

@@ -10,6 +10,7 @@
 
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/SceneSystem.h"
+#include "engine/scene/Transform.h"
 
 class b2Body;
 class b2World;
@@ -54,6 +55,19 @@ class PhysicsWorld : public SceneSystem {
 
   // Pushes transform changes into Box2D now. Queries do it themselves.
   void SyncTransforms();
+
+  // Drawing between steps. Physics runs in steps of 0.02 s while frames come at 120 a second, so
+  // a body drawn where its last step left it would stand still for two or three frames. When on,
+  // Render puts every moving body at the pose between the start and the end of its last step
+  // that matches how far game time has run past that step, and AfterRender puts the stepped pose
+  // back (its transform's version too): game code, queries and the next step only ever see the
+  // stepped poses. A body whose transform game code moved since the step is drawn where it was
+  // put. Off by default (tests, headless runs, where nothing is drawn). The world must be added to
+  // the scene before the renderer, so that its Render runs first.
+  void SetInterpolatedDrawing(bool on) { m_interpolate = on; }
+  bool InterpolatedDrawing() const { return m_interpolate; }
+  void Render(Scene& scene) override;
+  void AfterRender(Scene& scene) override;
 
   // Colliders whose shapes touch the box centred at `centre` (z ignored). Each at most once.
   std::vector<Collider*> OverlapBox(const glm::vec3& centre, const glm::vec3& halfExtents,
@@ -121,6 +135,12 @@ class PhysicsWorld : public SceneSystem {
   std::vector<Collider*> m_colliders;
   std::vector<Collider*> m_orphans;
   std::vector<PendingContact> m_pending;
+  bool m_interpolate = false;
+  struct MovedForDrawing {
+    Transform* transform;
+    Transform::SavedPose pose;
+  };
+  std::vector<MovedForDrawing> m_movedForDrawing;
 };
 
 }  // namespace engine

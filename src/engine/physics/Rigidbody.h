@@ -85,6 +85,9 @@ class Rigidbody : public Component {
 
   // The body's world position (z from the transform).
   glm::vec3 Position() const;
+  // Where the body was drawn in the last frame: between its last two physics steps when its world
+  // draws interpolated (PhysicsWorld::SetInterpolatedDrawing), else its transform's position.
+  glm::vec3 DrawnPosition() const { return m_drawnPosition; }
 
  private:
   friend class Collider;
@@ -116,6 +119,13 @@ class Rigidbody : public Component {
   bool m_sweeping = false;                   // a kinematic move by transform is being swept
   glm::vec2 m_heldVelocity{0.0F};
   float m_heldSpin = 0.0F;
+  // The poses the last physics step started from and ended at, for interpolated drawing.
+  glm::vec2 m_stepFrom{0.0F};
+  glm::vec2 m_stepTo{0.0F};
+  float m_angleFrom = 0.0F;
+  float m_angleTo = 0.0F;
+  bool m_stepped = false;
+  glm::vec3 m_drawnPosition{0.0F};
 };
 
 }  // namespace engine

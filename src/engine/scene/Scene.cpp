@@ -192,6 +192,7 @@ void Scene::Frame(double unscaledSeconds) {
   m_scheduler.RunDue();
   for (SceneSystem* system : m_systems) system->LateUpdate(*this);
   for (SceneSystem* system : m_systems) system->Render(*this);
+  for (SceneSystem* system : m_systems) system->AfterRender(*this);
   m_scheduler.RunEndOfFrame();
   for (SceneSystem* system : m_systems) system->EndFrame(*this);
   FlushDestroyed();

@@ -16,6 +16,9 @@ class SceneSystem {
   // frame changed is read.
   virtual void LateUpdate(Scene& /*scene*/) {}
   virtual void Render(Scene& /*scene*/) {}
+  // After every system's Render, before the end-of-frame routines: what was moved for drawing
+  // only is put back here.
+  virtual void AfterRender(Scene& /*scene*/) {}
   // After the end-of-frame routines, before deferred destruction.
   virtual void EndFrame(Scene& /*scene*/) {}
 };

@@ -40,6 +40,20 @@ class Transform {
   // Bumped on every change of this transform; systems that mirror transforms (physics) compare it.
   std::uint64_t Version() const { return m_version; }
 
+  // The local pose and its version, to be put back exactly: for drawing an object elsewhere for
+  // the length of one frame's rendering without anyone else seeing it moved.
+  struct SavedPose {
+    glm::vec3 position{0.0F};
+    glm::quat rotation{1.0F, 0.0F, 0.0F, 0.0F};
+    std::uint64_t version = 0;
+  };
+  SavedPose SavePose() const { return {m_localPosition, m_localRotation, m_version}; }
+  void RestorePose(const SavedPose& pose) {
+    m_localPosition = pose.position;
+    m_localRotation = pose.rotation;
+    m_version = pose.version;
+  }
+
   GameObject& Owner() const { return m_owner; }
 
  private:

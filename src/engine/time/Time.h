@@ -32,6 +32,12 @@ class Time {
   void BeginFrame(double unscaledSeconds);
   // Number of fixed steps this frame may run; the backlog beyond kMaxStepsPerFrame is dropped.
   int TakeFixedSteps();
+  // How far game time has run past the last fixed step, as a share of the step (0 to 1): where
+  // between the last two steps a frame is, for drawing.
+  float FixedStepProgress() const {
+    const double share = m_backlog / static_cast<double>(kFixedDeltaTime);
+    return static_cast<float>(share < 0.0 ? 0.0 : (share > 1.0 ? 1.0 : share));
+  }
   void SetInFixedStep(bool on) { m_inFixedStep = on; }
 
  private:
