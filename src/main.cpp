@@ -23,6 +23,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "sim/SimulateCommand.h"
 
 namespace {
 
@@ -59,11 +60,23 @@ int Run(int argc, char** argv) {
       "Read the game's data from DIR (default: assets beside the program, then ../share/brikora/assets)");
   std::vector<std::string> overrides;
   cli.add_option("--set", overrides, "Override one setting, KEY=VALUE (repeatable)")->allow_extra_args(false);
+  brikora::sim::SimulateCommand simulate(cli);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     // --help and --version end here too, with CLI11's status 0; its other statuses are its own.
     return cli.exit(error) == 0 ? kExitSuccess : kExitUsage;
+  }
+  if (simulate.Chosen()) {
+    // The simulator makes its own game: the options of a played game do not apply to it.
+    for (const CLI::Option* option : cli.get_options()) {
+      if (option->count() > 0) {
+        std::fprintf(stderr, "error: %s does not go with simulate (see brikora simulate --help)\n",
+                     option->get_name().c_str());
+        return kExitUsage;
+      }
+    }
+    return simulate.Run();
   }
   if (!scriptPath.empty() && !headless) {
     std::fprintf(stderr, "error: --script needs --headless\n");

@@ -605,6 +605,19 @@ void ScriptDriver::AddFieldState(nlohmann::json& state) const {
   state["balls"] = std::move(balls);
 }
 
+std::optional<std::string> ScriptDriver::Execute(std::string_view line) {
+  const auto words = SplitWords(line);
+  if (words.empty() || words[0][0] == '#') return std::nullopt;
+  const auto it = m_commands.find(words[0]);
+  try {
+    if (it == m_commands.end()) throw CommandError{"unknown command: " + Shown(words[0])};
+    it->second(std::vector<std::string>(words.begin() + 1, words.end()));
+  } catch (const CommandError& e) {
+    return e.message;
+  }
+  return std::nullopt;
+}
+
 int ScriptDriver::Run(std::istream& script) {
   std::string line;
   int number = 0;
@@ -613,14 +626,8 @@ int ScriptDriver::Run(std::istream& script) {
     ++number;
     // Editors on some systems start a UTF-8 file with a byte-order mark.
     if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
-    const auto words = SplitWords(line);
-    if (words.empty() || words[0][0] == '#') continue;
-    const auto it = m_commands.find(words[0]);
-    try {
-      if (it == m_commands.end()) throw CommandError{"unknown command: " + Shown(words[0])};
-      it->second(std::vector<std::string>(words.begin() + 1, words.end()));
-    } catch (const CommandError& e) {
-      m_errors << "error: line " << number << ": " << e.message << std::endl;
+    if (auto error = Execute(line)) {
+      m_errors << "error: line " << number << ": " << *error << std::endl;
       status = 2;
       break;
     }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,13 @@ class ScriptDriver {
   // Runs the whole script; returns the process exit status (0, or 2 after a bad line). A
   // byte-order mark before the first line is skipped.
   int Run(std::istream& script);
+
+  // Runs one script line as Run does (a blank or # line does nothing). Returns the error of a bad
+  // line, without "error: line N: "; the game then goes on as it was. For programs that play the
+  // game through the driver's commands (the simulator) and write the same lines to a script.
+  std::optional<std::string> Execute(std::string_view line);
+  // The application has quit: a quit command, the game's own quit, or the end of Run.
+  bool HasQuit() const { return m_quit; }
 
   // A command gets its arguments; it throws CommandError for a bad argument.
   using Command = std::function<void(const std::vector<std::string>& args)>;

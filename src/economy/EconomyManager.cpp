@@ -180,19 +180,24 @@ void EconomyManager::UpgradeItem(int typeID) {
   if (cost.IsZero()) cost = BigInteger(kCostAfterFreePurchase);
   pack.updateCosts[index] = std::move(cost);
 
-  if (pack.damages[index].IsZero()) {
-    pack.damages[index] = GetFirstDamageByID(typeID);
+  const bool bought = pack.damages[index].IsZero();
+  pack.damages[index] = UpgradedDamage(typeID, pack.damages[index]);
+  if (bought) {
     Context().ballOwner->SpawnBall(typeID);
     Context().soundPlayer->Play_Sound("buy", 0.25F);
-  } else {
-    BigInteger damage = pack.damages[index] * (tap ? kTapDamageFactor : kBallDamageFactor);
-    if (damage == pack.damages[index]) ++damage;
-    pack.damages[index] = std::move(damage);
-    if (!tap) Context().ballOwner->UpgradeBall(typeID);
+  } else if (!tap) {
+    Context().ballOwner->UpgradeBall(typeID);
   }
 
   StoreEcoPack();
   BallsPanelChanged();
+}
+
+BigInteger EconomyManager::UpgradedDamage(int typeID, const BigInteger& damage) {
+  if (damage.IsZero()) return GetFirstDamageByID(typeID);
+  BigInteger upgraded = damage * (typeID == 0 ? kTapDamageFactor : kBallDamageFactor);
+  if (upgraded == damage) ++upgraded;
+  return upgraded;
 }
 
 void EconomyManager::BoostTapDamageMultiplier() {

@@ -97,6 +97,9 @@ class EconomyManager : public GameComponent, public SessionEconomy {
   void UpgradeItem(int typeID);
   // Damage of a newly bought item: 30 x 3^(typeID - 2) for ball types 2 ... 25, else 1.
   static BigInteger GetFirstDamageByID(int typeID);
+  // The damage item `typeID` (0 the tap, 1 ... 25 a ball type) has after one more purchase, from
+  // `damage` now: its first damage when it is 0, else x1.09 (tap) or x1.07 (ball), at least one more.
+  static BigInteger UpgradedDamage(int typeID, const BigInteger& damage);
   // Tap damage x10 until now + 119.9 s; restarts a running booster. Stored with the next store.
   void BoostTapDamageMultiplier();
   // Collect x2 until now + 299 min; restarts a running booster. Stored with the next store.
