@@ -291,9 +291,6 @@ void BuildGameScene(engine::Scene& scene) {
   auto& costumes = AddCostumeManager(root, context, std::move(characterLooks));
   auto& balls = root.AddComponent<HitBallManager>(context);
   balls.hitBallPrefab = MakeHitBallPrefab(content);
-  balls.materialForBall = [&costumes](int id) {
-    return costumes.GetMaterialByCostume(static_cast<CostumeType>(id));
-  };
   root.AddComponent<Tapper>(context);
   auto& game = root.AddComponent<GameManager>(context);
   game.bgMaterial = background.get();
@@ -314,6 +311,7 @@ void BuildGameScene(engine::Scene& scene) {
   context.moreGames.Set(moreGames);
   context.gift.Set(gift);
   context.costumes.Set(costumes);
+  context.ballLooks.Set(costumes);
   context.admob.Set(admob);
   context.rate.Set(rate);
   context.notifications.Set(notifications);

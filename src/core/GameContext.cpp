@@ -41,6 +41,7 @@ std::vector<std::string_view> GameContext::MissingParts() const {
   check(reminders.IsSet(), "reminders");
   check(idleScreen.IsSet(), "idleScreen");
   check(ballOwner.IsSet(), "ballOwner");
+  check(ballLooks.IsSet(), "ballLooks");
   return missing;
 }
 

@@ -109,6 +109,7 @@ struct GameContext {
   Required<ReminderSchedule> reminders;     // notifications
   Required<IdleScreen> idleScreen;          // idle
   Required<BallOwner> ballOwner;            // hitBalls
+  Required<BallLooks> ballLooks;            // costumes
 
   // Not in the scene yet: the level manager comes with the throw-ball mode. Null until then;
   // its callers check.

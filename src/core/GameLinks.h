@@ -1,6 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
+
+namespace engine {
+class Material;
+}
 
 namespace brikora {
 
@@ -68,6 +73,14 @@ class IdleScreen {
  public:
   virtual ~IdleScreen() = default;
   virtual bool IsIdleScreenOpen() const = 0;
+};
+
+// CostumeManager: how the main mode's balls look.
+class BallLooks {
+ public:
+  virtual ~BallLooks() = default;
+  // The look of ball type `ballType` (1 to 25), a material of the ball's own; null for none.
+  virtual std::shared_ptr<engine::Material> BallLook(int ballType) = 0;
 };
 
 // HitBallManager: the balls the economy's purchases bring.

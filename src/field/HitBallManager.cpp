@@ -83,7 +83,9 @@ void HitBallManager::SpawnBall(int id) {
     log.Warnf("Balls: the ball template has no \"{}\" renderer", kLookChildName);
     return;
   }
-  std::shared_ptr<engine::Material> material = materialForBall ? materialForBall(id) : nullptr;
+  // The skins decide each ball's look (GameContext::ballLooks); a ball they give none keeps a
+  // colour of its own.
+  std::shared_ptr<engine::Material> material = Context().ballLooks->BallLook(id);
   renderer->SetSharedMaterial(material != nullptr ? std::move(material) : DefaultBallMaterial(id));
 }
 

@@ -41,11 +41,6 @@ class HitBallManager : public GameComponent, public BallOwner {
   // The one ball of each bought type, by type id.
   std::map<int, HitBall*> hitBallList;
 
-  // The look of ball type `id` (CostumeManager::GetMaterialByCostume, above the field), connected
-  // by the scene builder once the skins exist. While it is empty, or gives no material, the ball
-  // gets DefaultBallMaterial(id).
-  std::function<std::shared_ptr<engine::Material>(int id)> materialForBall;
-
   // Finds "HitBalls" and spawns the bought balls.
   void Start() override;
 

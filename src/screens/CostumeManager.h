@@ -30,7 +30,7 @@ class DataManager;
 //
 // The looks are textures on three shared materials set by the scene builder: changing a
 // shared material's texture changes it for every renderer that uses it.
-class CostumeManager : public GameComponent {
+class CostumeManager : public GameComponent, public BallLooks {
  public:
   explicit CostumeManager(const GameContext& context) : GameComponent(context) {}
 
@@ -89,6 +89,10 @@ class CostumeManager : public GameComponent {
   // the flat material, so that its user keeps the look when the shared one changes later; for
   // other types the copy has whatever texture the shared material has now.
   std::shared_ptr<engine::Material> GetMaterialByCostume(CostumeType type);
+  // A ball takes the look of its own type number: GetMaterialByCostume of that skin.
+  std::shared_ptr<engine::Material> BallLook(int ballType) override {
+    return GetMaterialByCostume(static_cast<CostumeType>(ballType));
+  }
 
   // A new throw-ball character at `spawnPosition`, turned by `rotation`, dressed in the chosen
   // skin (DressPlayer). A character already in play keeps its look when the choice changes.

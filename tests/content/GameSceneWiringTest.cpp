@@ -12,6 +12,7 @@
 #include "field/HitBallManager.h"
 #include "field/WallManager.h"
 #include "screens/CanvasManager.h"
+#include "screens/CostumeManager.h"
 #include "screens/HomeCanvas.h"
 #include "screens/IdleCanvas.h"
 #include "screens/InGameCanvas.h"
@@ -71,7 +72,6 @@ TEST_F(GameSceneWiringTest, TheRemainingHooksAreConnected) {
   EXPECT_NE(context.stats->androidStatsManager, nullptr);
   EXPECT_NE(context.stats->iosStatsManager, nullptr);
   EXPECT_TRUE(context.home->isGiftReady);
-  EXPECT_TRUE(context.hitBalls->materialForBall);
   EXPECT_FALSE(context.idle->isIncentivizedAdAvailable) << "a test's stand-in, never the game's";
   EXPECT_FALSE(context.idle->playIdleX2Ad);
 }
@@ -87,6 +87,7 @@ TEST_F(GameSceneWiringTest, TheLinksUpwardsAreTheScenesParts) {
   EXPECT_EQ(context.reminders.Get(), static_cast<brikora::ReminderSchedule*>(context.notifications.Get()));
   EXPECT_EQ(context.idleScreen.Get(), static_cast<brikora::IdleScreen*>(context.idle.Get()));
   EXPECT_EQ(context.ballOwner.Get(), static_cast<brikora::BallOwner*>(context.hitBalls.Get()));
+  EXPECT_EQ(context.ballLooks.Get(), static_cast<brikora::BallLooks*>(context.costumes.Get()));
   EXPECT_EQ(context.events.Get(), scene->FindService<brikora::GameEvents>());
   EXPECT_EQ(scene->FindObjectsOfType<brikora::GameSession>(true).size(), 1U) << "one session keeps the saves";
 }

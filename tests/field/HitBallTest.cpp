@@ -94,7 +94,7 @@ TEST_F(HitBallTest, EachTypeLooksItsOwnUnlessTheSkinsDecide) {
   EXPECT_EQ(look->SharedMaterial(), hitballs->DefaultBallMaterial(1));
 
   auto skin = std::make_shared<engine::Material>("Skin");
-  hitballs->materialForBall = [&skin](int) { return skin; };
+  links.ballLook = skin;
   economy->UpgradeItem(2);
   look = Ball(2).GetGameObject().FindChild("2dCharPlane")->GetComponent<engine::MeshRenderer>();
   EXPECT_EQ(look->SharedMaterial(), skin);

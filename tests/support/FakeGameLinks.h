@@ -10,6 +10,7 @@
 #include "field/HitBallManager.h"
 #include "field/WallManager.h"
 #include "screens/CanvasManager.h"
+#include "screens/CostumeManager.h"
 #include "screens/IdleCanvas.h"
 #include "services/NotificationManager.h"
 #include "services/RateManager.h"
@@ -26,7 +27,8 @@ class FakeGameLinks final : public brikora::SoundPlayer,
                             public brikora::RatePrompt,
                             public brikora::ReminderSchedule,
                             public brikora::IdleScreen,
-                            public brikora::BallOwner {
+                            public brikora::BallOwner,
+                            public brikora::BallLooks {
  public:
   void Play_Sound(std::string_view soundName, float vol) override {
     sounds.push_back(std::string(soundName) + " " + Volume(vol));
@@ -50,6 +52,7 @@ class FakeGameLinks final : public brikora::SoundPlayer,
   bool IsIdleScreenOpen() const override { return idleScreenOpen; }
   void SpawnBall(int id) override { balls.push_back("bought " + std::to_string(id)); }
   void UpgradeBall(int id) override { balls.push_back("upgraded " + std::to_string(id)); }
+  std::shared_ptr<engine::Material> BallLook(int /*ballType*/) override { return ballLook; }
 
   // Sets every link `context` still lacks: to the real part when the test added it, else to
   // this.
@@ -62,6 +65,7 @@ class FakeGameLinks final : public brikora::SoundPlayer,
     Fill(context.reminders, context.notifications);
     Fill(context.idleScreen, context.idle);
     Fill(context.ballOwner, context.hitBalls);
+    Fill(context.ballLooks, context.costumes);
   }
 
   // "name volume", e.g. "buy 0.25".
@@ -77,6 +81,8 @@ class FakeGameLinks final : public brikora::SoundPlayer,
   bool idleScreenOpen = false;
   // "bought N", "upgraded N"
   std::vector<std::string> balls;
+  // What BallLook answers for every ball type; null: the balls keep their own colours.
+  std::shared_ptr<engine::Material> ballLook;
 
   template <class Link, class Part>
   void Fill(brikora::Required<Link>& link, const brikora::Required<Part>& part) {
