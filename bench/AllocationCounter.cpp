@@ -7,7 +7,9 @@
 #include <new>
 #include <string_view>
 
+#include <execinfo.h>
 #include <link.h>
+#include <unistd.h>
 
 // The counts are plain thread-locals and the sorting a few compares, so benchmarks that do not
 // look at them pay next to nothing.
@@ -68,6 +70,23 @@ void FindCodeRangesOnce() {
       nullptr);
 }
 
+// Stacks of the next t_trace counted allocations; backtrace may allocate itself, hence the guard.
+thread_local int t_trace = 0;
+thread_local bool t_inTrace = false;
+void Trace() {
+  if (t_trace <= 0 || t_inTrace) return;
+  t_inTrace = true;
+  --t_trace;
+  void* frames[24];
+  const int n = backtrace(frames, 24);
+  static constexpr char kSeparator[] = "--- allocation\n";
+  if (::write(STDERR_FILENO, kSeparator, sizeof(kSeparator) - 1) < 0) {
+    t_inTrace = false;
+    return;
+  }
+  backtrace_symbols_fd(frames, n, 2);
+  t_inTrace = false;
+}
 void CountMalloc(const void* returnAddress) {
   const auto at = reinterpret_cast<std::uintptr_t>(returnAddress);
   Caller caller = Caller::Other;
@@ -78,10 +97,12 @@ void CountMalloc(const void* returnAddress) {
     }
   }
   ++t_counts.mallocs[static_cast<std::size_t>(caller)];
+  if (caller != Caller::Other) Trace();
 }
 
 void* CountedNew(std::size_t size) {
   ++t_counts.news;
+  Trace();
   void* p = __libc_malloc(size == 0 ? 1 : size);
   if (p == nullptr) throw std::bad_alloc();
   return p;
@@ -163,6 +184,14 @@ namespace bench {
 void PrepareAllocationCounting() {
 #ifdef BRIKORA_COUNT_ALLOCATIONS
   FindCodeRangesOnce();
+#endif
+}
+
+void TraceNextAllocations(int count) {
+#ifdef BRIKORA_COUNT_ALLOCATIONS
+  t_trace = count;
+#else
+  (void)count;
 #endif
 }
 

@@ -38,6 +38,11 @@ void PrepareAllocationCounting();
 // The counts of this thread so far.
 AllocationCounts Allocations();
 
+// Prints (to standard error) the call stacks of the next `count` allocations counted on this
+// thread: what to look at when a frame should allocate nothing and does. BM_Window_GameFrame
+// starts it after its warm-up when BRIKORA_ALLOC_TRACE=count is set.
+void TraceNextAllocations(int count);
+
 // Sets allocs_per_frame (AllocationCounts::Ours) and driver_mallocs_per_frame.
 void ReportAllocations(benchmark::State& state, const AllocationCounts& counts, std::uint64_t frames);
 

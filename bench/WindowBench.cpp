@@ -56,6 +56,7 @@ class WindowGame {
       }
     }
     ::setenv("SDL_VIDEODRIVER", "x11", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!engine::Window::InitVideo()) {
       m_error = std::string("skipped, no video: ") + SDL_GetError();
       return;
@@ -153,6 +154,7 @@ void BM_Window_GameFrame(benchmark::State& state) {
     return;
   }
   game.Run(240);
+  if (const char* n = std::getenv("BRIKORA_ALLOC_TRACE")) bench::TraceNextAllocations(std::atoi(n));
   const bench::AllocationCounts before = bench::Allocations();
   std::uint64_t frames = 0;
   for (auto _ : state) {
@@ -191,10 +193,10 @@ void BM_Process_WindowPeakMemory(benchmark::State& state) {
   bench::ProcessRun software;
   bench::ProcessRun baselineGl;
   for (auto _ : state) {
-    gl = run(BRIKORA_BINARY, {"SDL_VIDEODRIVER=x11"});
-    software = run(BRIKORA_BINARY,
-                   {"SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
-    if (baseline != nullptr) baselineGl = run(baseline, {"SDL_VIDEODRIVER=x11"});
+    gl = run(BRIKORA_BINARY, {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+    software = run(BRIKORA_BINARY, {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                    "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
+    if (baseline != nullptr) baselineGl = run(baseline, {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
   }
   if (gl.peakKb < 0 || software.peakKb < 0) {
     state.SkipWithError("the windowed game failed");

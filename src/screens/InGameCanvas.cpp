@@ -1,5 +1,8 @@
 #include "screens/InGameCanvas.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include <fmt/format.h>
 
 #include "core/DataManager.h"
@@ -178,8 +181,11 @@ void InGameCanvas::UpdateBallsPanel() {
 }
 
 void InGameCanvas::UpdateCollectButton() {
-  SetText(collectButtonText,
-          fmt::format("Collect <color=#00FF00FF>x{}</color>", Context().economy->GetCurrentMultiplier()));
+  // Runs every second; formatted on the stack, the text changes only when the multiplier does.
+  char text[64];
+  const auto written = fmt::format_to_n(text, sizeof(text), "Collect <color=#00FF00FF>x{}</color>",
+                                        Context().economy->GetCurrentMultiplier());
+  SetText(collectButtonText, std::string_view(text, std::min(written.size, sizeof(text))));
 }
 
 void InGameCanvas::UpdateLevelPertentage() {

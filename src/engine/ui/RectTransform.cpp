@@ -60,20 +60,15 @@ UiFrame ScreenFrame(const Scene& scene) {
 }
 
 UiFrame ResolveFrame(const GameObject& object, bool animated) {
-  std::vector<const GameObject*> chain;
-  UiFrame frame;
-  for (const GameObject* node = &object; node != nullptr; node = node->Parent()) {
-    if (const Canvas* canvas = node->GetComponent<Canvas>(); canvas != nullptr && canvas->IsRootCanvas()) {
-      frame = canvas->RootFrame();
-      break;
-    }
-    chain.push_back(node);
-    if (node->Parent() == nullptr) frame = ScreenFrame(object.GetScene());
+  // Root first, by recursion over the parents: a frame of the HUD resolves many rects, and a list
+  // of the chain would allocate for each.
+  if (const Canvas* canvas = object.GetComponent<Canvas>(); canvas != nullptr && canvas->IsRootCanvas()) {
+    return canvas->RootFrame();
   }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (const RectTransform* rect = RectTransform::Of(**it)) frame = rect->FrameIn(frame, animated);
-  }
-  return frame;
+  const GameObject* parent = object.Parent();
+  const UiFrame outer = parent == nullptr ? ScreenFrame(object.GetScene()) : ResolveFrame(*parent, animated);
+  if (const RectTransform* rect = RectTransform::Of(object)) return rect->FrameIn(outer, animated);
+  return outer;
 }
 
 UiFrame RectTransform::FrameIn(const UiFrame& parent, bool animated) const {
