@@ -1,6 +1,7 @@
 #include "content/HudLayout.h"
 
 #include "content/GameContent.h"
+#include "content/LayoutBinder.h"
 
 #include <string>
 
@@ -22,36 +23,6 @@
 namespace brikora {
 namespace {
 
-class Binder {
- public:
-  Binder(engine::GameObject& root, engine::Log& log) : m_root(root), m_log(log) {}
-
-  engine::GameObject* Object(std::string_view path) const {
-    engine::GameObject* object = m_root.FindChild(path);
-    if (object == nullptr) m_log.Warnf("{}: no object {}", m_root.Name(), path);
-    return object;
-  }
-  template <class T>
-  T* Get(std::string_view path) const {
-    engine::GameObject* object = Object(path);
-    T* component = object != nullptr ? object->GetComponent<T>() : nullptr;
-    if (object != nullptr && component == nullptr) {
-      m_log.Warnf("{}: {} lacks a component", m_root.Name(), path);
-    }
-    return component;
-  }
-  template <class F>
-  engine::ui::Button* Button(std::string_view path, F&& onClick) const {
-    auto* button = Get<engine::ui::Button>(path);
-    if (button != nullptr) button->OnClick().AddListener(std::forward<F>(onClick));
-    return button;
-  }
-
- private:
-  engine::GameObject& m_root;
-  engine::Log& m_log;
-};
-
 engine::ui::Sprite SpriteNamed(const engine::ui::UiSystem* ui, std::string_view name) {
   const engine::ui::Sprite* sprite = ui != nullptr ? ui->FindSprite(name) : nullptr;
   return sprite != nullptr ? *sprite : engine::ui::Sprite{};
@@ -64,7 +35,7 @@ InGameCanvas& AddInGameCanvas(engine::Scene& scene, const GameContext& context) 
       engine::ui::LoadLayout(scene, scene.Service<engine::AssetDir>().Path("ui/InGameCanvas.xml"));
   auto& hud = root.AddComponent<InGameCanvas>(context);
   if (const auto* content = scene.FindService<GameContent>()) hud.colours = content->hud;
-  const Binder bind(root, scene.GetLog());
+  const LayoutBinder bind(root, scene.GetLog());
   const auto* ui = scene.FindService<engine::ui::UiSystem>();
 
   hud.collectibleMoneyText = bind.Get<engine::ui::Text>("BottomArea/CollectRow/CollectibleMoneyText");

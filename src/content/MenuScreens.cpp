@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "content/LayoutBinder.h"
 #include "engine/log/Log.h"
 #include "engine/scene/AssetDir.h"
 #include "engine/scene/GameObject.h"
@@ -19,37 +20,6 @@
 
 namespace brikora {
 namespace {
-
-// Finds the layout's objects by path; a missing one is logged (the screen then skips it).
-class Binder {
- public:
-  Binder(engine::GameObject& root, engine::Log& log) : m_root(root), m_log(log) {}
-
-  engine::GameObject* Object(std::string_view path) const {
-    engine::GameObject* object = m_root.FindChild(path);
-    if (object == nullptr) m_log.Warnf("{}: no object {}", m_root.Name(), path);
-    return object;
-  }
-  template <class T>
-  T* Get(std::string_view path) const {
-    engine::GameObject* object = Object(path);
-    T* component = object != nullptr ? object->GetComponent<T>() : nullptr;
-    if (object != nullptr && component == nullptr) {
-      m_log.Warnf("{}: {} lacks a component", m_root.Name(), path);
-    }
-    return component;
-  }
-  template <class F>
-  engine::ui::Button* Button(std::string_view path, F&& onClick) const {
-    auto* button = Get<engine::ui::Button>(path);
-    if (button != nullptr) button->OnClick().AddListener(std::forward<F>(onClick));
-    return button;
-  }
-
- private:
-  engine::GameObject& m_root;
-  engine::Log& m_log;
-};
 
 // The layout is built awake; the screen's components go on while it sleeps, so that they all
 // wake together on a complete tree.
@@ -77,7 +47,7 @@ HomeCanvas& LoadHomeCanvas(engine::Scene& scene, const GameContext& context) {
   engine::GameObject& root = LoadAsleep(scene, "HomeCanvas.xml");
   FadeControl* fade = AddFade(root);
   auto& home = root.AddComponent<HomeCanvas>(context);
-  const Binder bind(root, scene.GetLog());
+  const LayoutBinder bind(root, scene.GetLog());
   home.darkPanelFade = fade;
   home.raycaster = root.GetComponent<engine::ui::Canvas>();
   home.highScoreText = bind.Get<engine::ui::Text>("HighScoreText");
@@ -100,7 +70,7 @@ OptionsCanvas& LoadOptionsCanvas(engine::Scene& scene, const GameContext& contex
   engine::GameObject& root = LoadAsleep(scene, "OptionsCanvas.xml");
   FadeControl* fade = AddFade(root);
   auto& options = root.AddComponent<OptionsCanvas>(context);
-  const Binder bind(root, scene.GetLog());
+  const LayoutBinder bind(root, scene.GetLog());
   options.darkPanelFade = fade;
   options.soundsOnButton =
       bind.Button("Window/SoundRow/SoundsOnButton", [&options] { options.Sound_Click(true); });
