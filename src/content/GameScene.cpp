@@ -6,7 +6,9 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <fstream>
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 #include "content/CostumeSetup.h"
 #include "content/FieldPrefabs.h"
@@ -18,6 +20,7 @@
 #include "content/ScreenSprites.h"
 #include "content/ShopLayout.h"
 #include "content/SoundBank.h"
+#include "content/ThrowBallSetup.h"
 #include "core/DataManager.h"
 #include "core/GameContext.h"
 #include "core/GameEvents.h"
@@ -55,6 +58,8 @@
 #include "field/HitBallManager.h"
 #include "field/Tapper.h"
 #include "field/WallManager.h"
+#include "levelmode/LevelManager.h"
+#include "levelmode/ProjectileTrajectoryController.h"
 #include "platform/Attribution.h"
 #include "platform/Clock.h"
 #include "platform/GameServicesDesktop.h"
@@ -74,6 +79,7 @@
 #include "screens/InGameCanvas.h"
 #include "screens/MoreGamesCanvas.h"
 #include "screens/OptionsCanvas.h"
+#include "screens/PauseCanvas.h"
 #include "screens/ShopCanvas.h"
 #include "screens/StoreMonitor.h"
 #include "services/AdmobManager.h"
@@ -156,6 +162,39 @@ std::shared_ptr<engine::Material> AddLava(engine::Scene& scene, const GameConten
   return material;
 }
 
+// The score that completes each numbered level, from assets/levels.json ({"targetScores": [...]}).
+// A missing or malformed file gets one log line, and every level the same rising targets.
+std::vector<int> LoadLevelScores(engine::Scene& scene, int levelCount) {
+  std::vector<int> scores;
+  for (int level = 1; level <= levelCount; ++level) scores.push_back(4 + 2 * level);
+  const auto* assets = scene.FindService<engine::AssetDir>();
+  if (assets == nullptr) return scores;
+  const auto path = assets->Path("levels.json");
+  std::ifstream file(path);
+  if (!file) {
+    scene.GetLog().Warnf("Levels: {} cannot be read; every level takes its default target", path);
+    return scores;
+  }
+  const nlohmann::json parsed = nlohmann::json::parse(file, nullptr, false);
+  const auto* list =
+      parsed.is_object() && parsed.contains("targetScores") ? &parsed["targetScores"] : nullptr;
+  if (list == nullptr || !list->is_array()) {
+    scene.GetLog().Warnf("Levels: {} holds no \"targetScores\" list; every level takes its default target",
+                         path);
+    return scores;
+  }
+  for (std::size_t i = 0; i < list->size() && i < scores.size(); ++i) {
+    const nlohmann::json& entry = (*list)[i];
+    if (entry.is_number_integer() && entry.get<long long>() > 0 && entry.get<long long>() < 1'000'000'000) {
+      scores[i] = entry.get<int>();
+    } else {
+      scene.GetLog().Warnf("Levels: the target of level {} is no positive whole number; {} taken", i + 1,
+                           scores[i]);
+    }
+  }
+  return scores;
+}
+
 void FillPalette(ColorChanger& colors, const GameContent& content) {
   for (std::size_t i = 0; i < content.background.size(); ++i) {
     colors.paletteTop[i] = content.background[i].top;
@@ -234,6 +273,7 @@ void BuildGameScene(engine::Scene& scene) {
   scene.CreateObject(std::string(WallManager::kBlocksName));
   scene.CreateObject(std::string(HitBallManager::kContainerName));
   CreateFieldWalls(scene);
+  CreateThrowBallField(scene, context);
 
   // The screens wake as they are built but do nothing with the context before their first frame;
   // the managers are built inactive and woken at once, after every part is in the context.
@@ -246,6 +286,7 @@ void BuildGameScene(engine::Scene& scene) {
   IdleCanvas& idle = LoadIdleCanvas(scene, context);
   HomeCanvas& home = LoadHomeCanvas(scene, context);
   OptionsCanvas& options = LoadOptionsCanvas(scene, context);
+  PauseCanvas& pause = LoadPauseCanvas(scene, context);
   engine::ui::Toast& toast = engine::ui::Toast::Create(scene);
   MoreGamesCanvas& moreGames = LoadMoreGamesCanvas(scene, context);
   GiftCanvas& gift = LoadGiftCanvas(scene, context);
@@ -262,6 +303,8 @@ void BuildGameScene(engine::Scene& scene) {
   canvases.IdleCanvas = &idle;
   canvases.HomeCanvas = &home;
   canvases.OptionsCanvas = &options;
+  canvases.PauseCanvas = &pause;
+  pause.m_CanvasesToDeactivated = {inGame.GetComponent<engine::ui::Canvas>()};
   // The screen underneath takes no touches while the one above it is open.
   home.m_CanvasesToDeactivated = {inGame.GetComponent<engine::ui::Canvas>()};
   options.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
@@ -292,7 +335,14 @@ void BuildGameScene(engine::Scene& scene) {
   auto& balls = root.AddComponent<HitBallManager>(context);
   balls.hitBallPrefab = MakeHitBallPrefab(content);
   root.AddComponent<Tapper>(context);
+  auto& levels = root.AddComponent<LevelManager>(context);
+  levels.brickPrefab = MakeBrickPrefab(context, content);
+  levels.levelScores = LoadLevelScores(scene, levels.levelCount);
+  auto& path = root.AddComponent<ProjectileTrajectoryController>(context);
+  path.pointPrefab = MakePathPointPrefab();
+  auto& players = scene.AddService(std::make_unique<PlainPlayerCreator>(scene, context, costumes));
   auto& game = root.AddComponent<GameManager>(context);
+  game.ptController = &path;
   game.bgMaterial = background.get();
   game.lavaMaterial = lava.get();
 
@@ -326,6 +376,10 @@ void BuildGameScene(engine::Scene& scene) {
   context.reminders.Set(notifications);
   context.idleScreen.Set(idle);
   context.ballOwner.Set(balls);
+  context.levels.Set(levels);
+  context.throwBall.Set(levels);
+  context.playerCreator.Set(players);
+  context.inGameControls.Set(inGame);
   context.CheckComplete();
 
   root.SetActive(true);

@@ -72,6 +72,9 @@ InGameCanvas& AddInGameCanvas(engine::Scene& scene, const GameContext& context) 
   hud.scoreText = bind.Get<engine::ui::Text>("TopBar/ScoreText");
   hud.pauseButton = bind.Button("TopBar/PauseButton", [&hud] { hud.PauseButton_Click(); });
   hud.fastForwardButton = bind.Button("FastForwardButton", [&hud] { hud.FastForwardButton_Click(); });
+  for (const char* panel : {"TopBar/BankPanel", "TopBar/LevelPanel", "BottomArea"}) {
+    if (engine::GameObject* object = bind.Object(panel)) hud.mainModePanels.push_back(object);
+  }
   hud.tutorialText = bind.Object("TutorialText");
   hud.tutorialOKButton = bind.Object("TutorialOKButton");
   hud.tapImageTutorial = bind.Object("TapImageTutorial");

@@ -17,6 +17,7 @@
 #include "screens/FadeControl.h"
 #include "screens/HomeCanvas.h"
 #include "screens/OptionsCanvas.h"
+#include "screens/PauseCanvas.h"
 
 namespace brikora {
 namespace {
@@ -52,6 +53,7 @@ HomeCanvas& LoadHomeCanvas(engine::Scene& scene, const GameContext& context) {
   home.raycaster = root.GetComponent<engine::ui::Canvas>();
   home.highScoreText = bind.Get<engine::ui::Text>("HighScoreText");
   bind.Button("PlayButton", [&home] { home.PlayButton_Click(); });
+  bind.Button("ModesButton", [&home] { home.ModesButton_Click(); });
   bind.Button("Buttons/OptionsButton", [&home] { home.OptionsButton_Click(); });
   bind.Button("Buttons/LeaderBoardButton", [&home] { home.LeaderBoardButton_Click(); });
   bind.Button("Buttons/AchievementsButton", [&home] { home.AchievementsButton_Click(); });
@@ -64,6 +66,19 @@ HomeCanvas& LoadHomeCanvas(engine::Scene& scene, const GameContext& context) {
       bind.Button("Buttons/MoreGames/MoreGamesButton", [&home] { home.MoreGamesButton_Click(); });
   root.SetActive(true);
   return home;
+}
+
+PauseCanvas& LoadPauseCanvas(engine::Scene& scene, const GameContext& context) {
+  engine::GameObject& root = LoadAsleep(scene, "PauseCanvas.xml");
+  FadeControl* fade = AddFade(root);
+  auto& pause = root.AddComponent<PauseCanvas>(context);
+  const LayoutBinder bind(root, scene.GetLog());
+  pause.darkPanelFade = fade;
+  bind.Button("Window/ResumeButton", [&pause] { pause.Resume_Click(); });
+  bind.Button("Window/RePlayButton", [&pause] { pause.RePlay_Click(); });
+  pause.homeButton = bind.Button("Window/HomeButton", [&pause] { pause.Home_Click(); });
+  root.SetActive(true);
+  return pause;
 }
 
 OptionsCanvas& LoadOptionsCanvas(engine::Scene& scene, const GameContext& context) {

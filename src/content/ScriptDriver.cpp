@@ -40,6 +40,9 @@
 #include "field/HitBallManager.h"
 #include "field/Wall.h"
 #include "field/WallManager.h"
+#include "levelmode/LevelManager.h"
+#include "levelmode/PlayerManager.h"
+#include "levelmode/ThrowBall.h"
 #include "platform/Clock.h"
 #include "platform/RewardedVideo.h"
 #include "platform/UrlOpener.h"
@@ -346,6 +349,28 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
     // Real time passes, no frame runs: the next frame sees the query's outcome.
     m_context.gift->WaitForQuery();
   });
+  AddCommand("start", [this](const std::vector<std::string>& args) {
+    const char* usage = "usage: start throwball [LEVEL]";
+    if (args.empty() || args.size() > 2 || args[0] != "throwball") throw CommandError{usage};
+    int level = 0;
+    if (args.size() == 2) {
+      level = ParseInt(args[1], "LEVEL");
+      const int count = m_context.levels->levelCount;
+      if (level < 1 || level > count)
+        throw CommandError{fmt::format("LEVEL must be 1 to {}, not {}", count, args[1])};
+    }
+    // As the home screen's button would: the home screen leaves first.
+    m_context.canvases->HideCanvas("HomeCanvas");
+    m_context.game->StartGame(0.0F, GameMode::ThrowBall, level);
+  });
+  AddCommand("drag", [this](const std::vector<std::string>& args) {
+    if (args.size() != 4 && args.size() != 5) throw CommandError{"usage: drag X1 Y1 X2 Y2 [SECONDS]"};
+    const glm::vec2 from{ParseCoordinate(args[0], "X1"), ParseCoordinate(args[1], "Y1")};
+    const glm::vec2 to{ParseCoordinate(args[2], "X2"), ParseCoordinate(args[3], "Y2")};
+    const double seconds = args.size() == 5 ? ParseNumber(args[4], "SECONDS") : 0.3;
+    if (seconds <= 0 || seconds > kAdvanceLimitSeconds) throw CommandError{"SECONDS must be positive"};
+    Drag(from, to, seconds);
+  });
   AddCommand("dump", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 0, "dump");
     Dump();
@@ -446,6 +471,30 @@ void ScriptDriver::Hold(const std::string& path, double seconds) {
   Advance(engine::kHeadlessFrameSeconds);
 }
 
+void ScriptDriver::Drag(glm::vec2 from, glm::vec2 to, double seconds) {
+  engine::ScriptedInputSource& source = ScriptedInput();
+  const glm::vec2 size = source.ScreenSize();
+  for (const glm::vec2 point : {from, to}) {
+    if (point.x < 0 || point.y < 0 || point.x > size.x || point.y > size.y) {
+      throw CommandError{"the point is off the screen"};
+    }
+  }
+  // Down in the first frame, a move in every frame after it, lifted at the end in the last.
+  const auto frames =
+      std::max<long long>(2, static_cast<long long>(std::llround(seconds / engine::kHeadlessFrameSeconds)));
+  source.TouchBegin(kDragFingerId, from);
+  Advance(engine::kHeadlessFrameSeconds);
+  for (long long i = 1; i < frames - 1 && !m_quit; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(frames - 1);
+    source.TouchMove(kDragFingerId, from + (to - from) * t);
+    Advance(engine::kHeadlessFrameSeconds);
+  }
+  source.TouchMove(kDragFingerId, to);
+  Advance(engine::kHeadlessFrameSeconds);
+  source.TouchEnd(kDragFingerId, to);
+  Advance(engine::kHeadlessFrameSeconds);
+}
+
 void ScriptDriver::TapObject(const std::string& name) {
   engine::GameObject* object = m_scene.Find(name);
   if (object == nullptr) throw CommandError{"no active object named " + name};
@@ -517,6 +566,8 @@ void ScriptDriver::Dump() {
   state["toast"] = DumpToast(m_scene);
   AddMoreGamesState(state);
   AddSkinsState(state);
+  state["mode"] = m_context.levels->IsMainFieldSuspended() ? "throwball" : "main";
+  AddThrowBallState(state);
   state["log"] = m_scene.GetLog().TakeCaptured();
   // Replacing what is not UTF-8 rather than throwing: a dump must come out whatever the game
   // holds (names and log lines are already clean; this is the last guard).
@@ -552,6 +603,47 @@ void ScriptDriver::AddMoreGamesState(nlohmann::json& state) const {
   }
   moreGames["entries"] = std::move(entries);
   state["moreGames"] = std::move(moreGames);
+}
+
+void ScriptDriver::AddThrowBallState(nlohmann::json& state) const {
+  const GameManager& game = *m_context.game;
+  const LevelManager& levels = *m_context.levels;
+  const PlayerManager* player = game.activePlayerManager;
+  nlohmann::json entry;
+  entry["status"] =
+      player != nullptr ? nlohmann::json(static_cast<int>(player->playerStatus)) : nlohmann::json(nullptr);
+  entry["score"] = game.Mode() == GameMode::ThrowBall ? game.Score() : 0;
+  entry["ballLimit"] = player != nullptr ? player->BallLimit : 0;
+  entry["level"] = levels.currentLevelID;
+  std::vector<std::vector<std::string>> rows(LevelManager::kRows,
+                                             std::vector<std::string>(LevelManager::kColumns, "0"));
+  for (const engine::GameObject* brick : levels.Bricks()) {
+    const Wall* wall = LevelManager::WallOf(*brick);
+    const glm::vec3 at = brick->GetTransform().Position();
+    const int row = LevelManager::RowOf(at.y);
+    const int column = LevelManager::ColumnOf(at.x);
+    if (wall == nullptr || wall->life.Sign() <= 0 || row < 0 || row >= LevelManager::kRows || column < 0 ||
+        column >= LevelManager::kColumns) {
+      continue;
+    }
+    rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = wall->life.ToString();
+  }
+  entry["rows"] = rows;
+  int flying = 0;
+  if (levels.throwBallObjects != nullptr) {
+    for (const engine::GameObject* ball : levels.throwBallObjects->Children()) {
+      const auto* throwBall = ball->GetComponent<ThrowBall>();
+      if (throwBall != nullptr && !throwBall->IsCaught()) ++flying;
+    }
+  }
+  entry["balls"] = flying;
+  if (player != nullptr) {
+    const glm::vec3 at = player->GetTransform().Position();
+    entry["player"] = {{"x", at.x}, {"y", at.y}};
+  } else {
+    entry["player"] = nullptr;
+  }
+  state["throwball"] = std::move(entry);
 }
 
 void ScriptDriver::AddGiftState(nlohmann::json& state) const {

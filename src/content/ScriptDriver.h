@@ -62,6 +62,11 @@ class ScriptDriver {
   void AddGiftState(nlohmann::json& state) const;
   // "skins": the chosen skin and the owned ones, ascending.
   void AddSkinsState(nlohmann::json& state) const;
+  void AddThrowBallState(nlohmann::json& state) const;
+  // A finger down at `from` (pixels, y from the top), moved in steps to `to` over `seconds` of
+  // frames and lifted there.
+  void Drag(glm::vec2 from, glm::vec2 to, double seconds);
+  static constexpr int kDragFingerId = 3000;
   engine::ScriptedInputSource& ScriptedInput() const;
   // A touch at a pixel of the view, y from the top, beginning at the next frame.
   void Tap(glm::vec2 topDownPixel);

@@ -42,6 +42,10 @@ std::vector<std::string_view> GameContext::MissingParts() const {
   check(idleScreen.IsSet(), "idleScreen");
   check(ballOwner.IsSet(), "ballOwner");
   check(ballLooks.IsSet(), "ballLooks");
+  check(throwBall.IsSet(), "throwBall");
+  check(inGameControls.IsSet(), "inGameControls");
+  check(levels.IsSet(), "levels");
+  check(playerCreator.IsSet(), "playerCreator");
   return missing;
 }
 

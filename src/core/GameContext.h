@@ -39,6 +39,8 @@ class LevelManager;
 class MoreGamesCanvas;
 class NotificationManager;
 class OptionsCanvas;
+class PlayerCreator;
+class PlayerManager;
 class RateManager;
 class SoundManager;
 class StatsManager;
@@ -101,19 +103,21 @@ struct GameContext {
   Required<HSVColorChanger> hsv;
 
   // The same parts seen through the links the lower folders call them by (GameLinks.h).
-  Required<SoundPlayer> soundPlayer;        // sound
-  Required<ScreenShower> screenShower;      // canvases
-  Required<BrickLevels> brickLevels;        // walls
-  Required<SessionEconomy> sessionEconomy;  // economy
-  Required<RatePrompt> ratePrompt;          // rate
-  Required<ReminderSchedule> reminders;     // notifications
-  Required<IdleScreen> idleScreen;          // idle
-  Required<BallOwner> ballOwner;            // hitBalls
-  Required<BallLooks> ballLooks;            // costumes
+  Required<SoundPlayer> soundPlayer;           // sound
+  Required<ScreenShower> screenShower;         // canvases
+  Required<BrickLevels> brickLevels;           // walls
+  Required<SessionEconomy> sessionEconomy;     // economy
+  Required<RatePrompt> ratePrompt;             // rate
+  Required<ReminderSchedule> reminders;        // notifications
+  Required<IdleScreen> idleScreen;             // idle
+  Required<BallOwner> ballOwner;               // hitBalls
+  Required<BallLooks> ballLooks;               // costumes
+  Required<ThrowBallMode> throwBall;           // levels
+  Required<ThrowBallControls> inGameControls;  // inGame
 
-  // Not in the scene yet: the level manager comes with the throw-ball mode. Null until then;
-  // its callers check.
-  LevelManager* levels = nullptr;
+  // The throw-ball mode: its field and its player's maker (the skins, CreatePlayer).
+  Required<LevelManager> levels;
+  Required<PlayerCreator> playerCreator;
 
   // The names of the required parts still unset; empty once the builder is done.
   std::vector<std::string_view> MissingParts() const;

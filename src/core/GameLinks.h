@@ -25,6 +25,10 @@ class ScreenShower {
  public:
   virtual ~ScreenShower() = default;
   virtual void ShowCanvasWhenReady(std::string_view canvasName, float delay) = 0;
+  // Hides the named screen if it is showing.
+  virtual void HideCanvas(std::string_view canvasName) = 0;
+  // The scene has a screen of that name.
+  virtual bool HasCanvas(std::string_view canvasName) = 0;
 };
 
 // WallManager: the main mode's brick field as the controller starts it and the session saves it.
@@ -39,6 +43,45 @@ class BrickLevels {
   virtual void OpenSavedLevel() = 0;
   // Saves the field as it stands.
   virtual void AutoSaver() = 0;
+};
+
+class PlayerManager;
+
+// LevelManager: the throw-ball mode as the controller starts, ends and revives it. While a
+// throw-ball game is open the main mode's field is suspended; it comes back as it was when the
+// game ends (EndGame).
+class ThrowBallMode {
+ public:
+  virtual ~ThrowBallMode() = default;
+  // Suspends the main field and lays out the game: the saved one when there is one, else
+  // `level` (0 the endless game). Returns the player's horizontal position.
+  virtual float OpenGame(int level) = 0;
+  // The player, dressed by the chosen skin, at (x, -12.5) turned to face the camera, its ball
+  // count shown and set to Docking. Null when the player cannot be made (logged).
+  virtual PlayerManager* SpawnPlayer(float x) = 0;
+  // Deactivates the player's object (a shock at game over) or destroys it.
+  virtual void DeactivatePlayer(PlayerManager& player) = 0;
+  virtual void DestroyPlayer(PlayerManager& player) = 0;
+  virtual void CreateReviveLevel() = 0;
+  // Makes the revive record the saved game and lays out its bricks (the main field suspended);
+  // false when there is nothing to revive (no game over since, or revived already).
+  virtual bool OpenReviveLevel() = 0;
+  virtual void ClearLevel(bool deleteSavedLevel) = 0;
+  // Brings the main field back exactly as it was suspended; nothing when it is not suspended.
+  virtual void EndGame() = 0;
+  // The saved game's score, first-tour flag, player position and level number (0 endless).
+  virtual int SavedScore() = 0;
+  virtual bool SavedIsFirstTour() = 0;
+  virtual float SavedPlayerX() = 0;
+  virtual int CurrentLevelID() const = 0;
+};
+
+// InGameCanvas: the throw-ball mode's fast-forward button.
+class ThrowBallControls {
+ public:
+  virtual ~ThrowBallControls() = default;
+  virtual void ShowFastForward() = 0;
+  virtual void HideFastForward() = 0;
 };
 
 // EconomyManager: the economy record across the game's absences.

@@ -30,6 +30,9 @@ class SoundManager;
 class StatsManager;
 class WallManager;
 
+// Which game a start opens: the brick field, or the throw-ball mode.
+enum class GameMode { Main, ThrowBall };
+
 // The game's controller. Current and the manager references below are the design's front door
 // for code that has no GameContext (tools, tests); they are copied from the context when the
 // controller wakes, null for a part the context lacks. Game components use their own context.
@@ -88,7 +91,13 @@ class GameManager : public GameComponent {
   void FixedUpdate() override;
   void OnDestroy() override;
 
+  // Starts the main mode.
   void StartGame(float delay);
+  // Starts `mode`; for the throw-ball mode `level` is the numbered level (0 the endless game),
+  // and a saved throw-ball game is continued instead. The player appears when the wait is over.
+  void StartGame(float delay, GameMode mode, int level = 0);
+  // The mode of the last start; the main mode before any.
+  GameMode Mode() const { return m_mode; }
   void PauseToggle();
   void GameOver(bool isDead = true);
   void GameCancel();
@@ -97,6 +106,10 @@ class GameManager : public GameComponent {
 
  private:
   engine::Routine StartRoutine(float delay);
+  engine::Routine ThrowBallStartRoutine(float delay, float playerX);
+  // Creates the throw-ball player at (x, -12.5), ready to aim.
+  void SpawnPlayer(float x);
+  void ShowThrowBallControls();
   engine::Routine GameOverRoutine();
   engine::Routine GameCancelRoutine();
   engine::Routine ReplayRoutine();
@@ -105,6 +118,7 @@ class GameManager : public GameComponent {
   void ResetCamera();
 
   int m_score = 0;
+  GameMode m_mode = GameMode::Main;
 };
 
 }  // namespace brikora

@@ -8,11 +8,12 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/UiSystem.h"
 #include "field/Wall.h"
+#include "field/WallManager.h"
 
 namespace brikora {
 
 void Tapper::Update() {
-  if (GetScene().GetTime().TimeScale() != 1.0F) return;
+  if (GetScene().GetTime().TimeScale() != 1.0F || Context().walls->suspended) return;
   const engine::Input* input = GetScene().FindService<engine::Input>();
   if (input == nullptr || input->TouchCount() == 0) return;
   if (Context().idleScreen->IsIdleScreenOpen()) return;

@@ -74,12 +74,13 @@ void Wall::TakeDamage(const BigInteger& dmg, bool isBall) {
     dealt = BigInteger();
   }
   life -= dealt;
-  Context().economy->EarnMoney(dealt);
-  WallManager& walls = *Context().walls;
-  walls.currentLevelLife -= dealt;
+  if (earnsMoney) {
+    Context().economy->EarnMoney(dealt);
+    Context().walls->currentLevelLife -= dealt;
+  }
   Replay(isBall ? tapParticle : tapperTapParticle);
   UpdateColor();
-  walls.LevelProgressChanged();
+  if (earnsMoney) Context().walls->LevelProgressChanged();
   if (life.Sign() <= 0) {
     life = BigInteger();
     Break();
@@ -120,7 +121,8 @@ glm::vec4 Wall::RampColor(const BigInteger& life, const BigInteger& targetLife, 
 }
 
 void Wall::UpdateColor() {
-  const BigInteger& target = Context().walls->LastSavedLevel().TargetHealth;
+  const BigInteger& target =
+      colorTargetLife.Sign() > 0 ? colorTargetLife : Context().walls->LastSavedLevel().TargetHealth;
   if (target.Sign() <= 0) return;
   SetColor(RampColor(life, target, ramp));
 }

@@ -37,6 +37,11 @@ class Wall : public GameComponent {
 
   // Remaining life; never negative, 0 once broken.
   BigInteger life;
+  // False for a brick of the throw-ball mode: its hits earn no money and are no part of the main
+  // field's level.
+  bool earnsMoney = true;
+  // When positive, the life the colour ramp measures against instead of the main level's target.
+  BigInteger colorTargetLife;
   // The body's renderer; its material is a private copy, so each brick colours on its own.
   engine::MeshRenderer* rnderer = nullptr;
   // The two break effects leave the brick when it breaks; these references are cleared then.

@@ -220,6 +220,7 @@ Wall* WallManager::WallOf(const engine::GameObject& brick) {
 }
 
 void WallManager::NewLevelChecker() {
+  if (suspended) return;
   for (const engine::GameObject* child : Blocks()->Children()) {
     if (!Counts(*child)) continue;
     const Wall* wall = WallOf(*child);
@@ -231,7 +232,7 @@ void WallManager::NewLevelChecker() {
 void WallManager::AutoSaver() { SaveLevel(BigInteger(-1), false); }
 
 void WallManager::SaveLevel(const BigInteger& targetHealth, bool saveTargetHealth) {
-  if (newLevelLock) return;
+  if (newLevelLock || suspended) return;
   newLevelLock = true;
 
   TargetBallLevel& record = LastSavedLevel();

@@ -60,6 +60,9 @@ class WallManager : public GameComponent, public BrickLevels {
   // Set while a save (and the level change it may start) runs; a save asked for meanwhile is
   // dropped.
   bool newLevelLock = false;
+  // Set while a throw-ball game runs: the field's bricks are asleep, and no save, level check or
+  // tap may touch them.
+  bool suspended = false;
 
   // Finds "Blocks" and starts the auto-save (every 60 s, the first after 30 s) and the level
   // check (every 0.33 s, the first after 1 s).

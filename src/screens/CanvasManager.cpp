@@ -27,6 +27,11 @@ BaseCanvas* CanvasManager::FindCanvas(std::string_view canvasName) {
   return *slot;
 }
 
+bool CanvasManager::HasCanvas(std::string_view canvasName) {
+  BaseCanvas** slot = Slot(canvasName);
+  return slot != nullptr && *slot != nullptr;
+}
+
 void CanvasManager::ShowCanvas(std::string_view canvasName) {
   BaseCanvas* canvas = FindCanvas(canvasName);
   if (canvas != nullptr && !canvas->IsShowing()) canvas->Show();

@@ -40,7 +40,8 @@ class CanvasManager : public engine::Component, public ScreenShower {
   // After `delay` seconds of game time, looks the screen up and shows it as above.
   void ShowCanvas(std::string_view canvasName, float delay);
   // Hides the named screen if it is showing.
-  void HideCanvas(std::string_view canvasName);
+  void HideCanvas(std::string_view canvasName) override;
+  bool HasCanvas(std::string_view canvasName) override;
   // After `delay` seconds of game time, looks the screen up and hides it, showing or not.
   void HideCanvas(std::string_view canvasName, float delay);
   // Writes the name to the debug log and shows the screen as soon as it is hidden: after `delay`

@@ -147,6 +147,20 @@ void HomeCanvas::PlayButton_Click() {
   if (darkPanelFade != nullptr) darkPanelFade->FadeOut(kFadeSeconds);
 }
 
+void HomeCanvas::ModesButton_Click() {
+  if (Locked()) return;
+  DefaultButtonClickActions(true);
+  showTime = kLeavingShowTime;
+  Hide();
+  if (titleParticles != nullptr) {
+    titleParticles->Stop();
+    titleParticles->Clear();
+  }
+  // Until the modes screen exists, the button starts the endless throw-ball game.
+  Context().game->StartGame(kStartGameDelay, GameMode::ThrowBall, 0);
+  if (darkPanelFade != nullptr) darkPanelFade->FadeOut(kFadeSeconds);
+}
+
 void HomeCanvas::OptionsButton_Click() {
   if (Locked()) return;
   DefaultButtonClickActions(true);

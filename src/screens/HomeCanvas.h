@@ -73,6 +73,8 @@ class HomeCanvas : public BaseCanvas {
   void Hide() override;
 
   void PlayButton_Click();
+  // Starts the endless throw-ball game, as the play button starts the main mode.
+  void ModesButton_Click();
   void OptionsButton_Click();
   void GiftButton_Click();
   void ShopButton_Click();

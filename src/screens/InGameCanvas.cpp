@@ -18,6 +18,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "field/WallManager.h"
+#include "levelmode/PlayerManager.h"
 #include "screens/CanvasManager.h"
 #include "services/AdmobManager.h"
 #include "services/RateManager.h"
@@ -128,11 +129,14 @@ void InGameCanvas::OnGameEvents(GameEventSet events) {
 }
 
 void InGameCanvas::Show() {
-  if (scoreText != nullptr) scoreText->GetGameObject().SetActive(true);
-  // Only a throw-ball player can be paused: in the brick field the button would do nothing.
-  if (pauseButton != nullptr) {
-    pauseButton->GetGameObject().SetActive(Context().game->activePlayerManager != nullptr);
+  // The throw-ball mode shows its score and pause button instead of the main mode's panels.
+  const bool throwBall = Context().game->Mode() == GameMode::ThrowBall;
+  if (scoreText != nullptr) {
+    scoreText->GetGameObject().SetActive(throwBall);
+    SetText(scoreText, fmt::format("{}", Context().game->Score()));
   }
+  if (pauseButton != nullptr) pauseButton->GetGameObject().SetActive(throwBall);
+  for (engine::GameObject* panel : mainModePanels) panel->SetActive(!throwBall);
   if (tapImageTutorial != nullptr) tapImageTutorial->SetActive(false);
   if (tutorialText != nullptr) tutorialText->SetActive(false);
   if (tutorialOKButton != nullptr) tutorialOKButton->SetActive(false);
@@ -143,6 +147,10 @@ void InGameCanvas::Show() {
 void InGameCanvas::DelayedUpdate() {
   const GameManager& game = *Context().game;
   if (!game.play) return;
+  if (game.Mode() == GameMode::ThrowBall) {
+    SetText(scoreText, fmt::format("{}", game.Score()));
+    return;
+  }
   EconomyManager& economy = *Context().economy;
   SetText(currentLevelText, fmt::format("Lvl {}", game.Score()));
   SetText(bankMoneyText, EconomyManager::GetAmountString(economy.EcoPack().BankMoney));
@@ -334,8 +342,22 @@ void InGameCanvas::RateButton_Click() {
 }
 
 void InGameCanvas::PauseButton_Click() {
-  // Only a throw-ball player can be paused, and the brick field has none: the button does nothing
-  // until that mode exists.
+  GameManager& game = *Context().game;
+  // The brick field has no player: there the button does nothing.
+  const PlayerManager* player = game.activePlayerManager;
+  if (!game.play || player == nullptr || player->playerStatus == PlayerStatus::WaitingAds) return;
+  HideFastForward();
+  Context().sound->Play_Sound("butonClick", 0.3F);
+  Context().canvases->ShowCanvasWhenReady("PauseCanvas");
+  game.PauseToggle();
+}
+
+void InGameCanvas::ShowFastForward() {
+  if (fastForwardButton != nullptr) fastForwardButton->GetGameObject().SetActive(true);
+}
+
+void InGameCanvas::HideFastForward() {
+  if (fastForwardButton != nullptr) fastForwardButton->GetGameObject().SetActive(false);
 }
 
 void InGameCanvas::FastForwardButton_Click() {

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "core/GameEvents.h"
+#include "core/GameLinks.h"
 #include "engine/ui/Sprite.h"
 #include "screens/BaseCanvas.h"
 
@@ -39,7 +40,7 @@ struct HudColours {
 // forwards presses: the texts, the rows, the progress bar and the Boosters hint follow the
 // models' change events (GameEvents), read after each frame; the boosters panel counts down
 // every second. The scene builder sets the references below from the screen's layout.
-class InGameCanvas : public BaseCanvas {
+class InGameCanvas : public BaseCanvas, public ThrowBallControls {
  public:
   using BaseCanvas::BaseCanvas;
 
@@ -125,6 +126,11 @@ class InGameCanvas : public BaseCanvas {
   void RateButton_Click();
   void PauseButton_Click();
   void FastForwardButton_Click();
+  void ShowFastForward() override;
+  void HideFastForward() override;
+  // The main mode's panels (bank, level, the bottom menu), hidden during a throw-ball game; set by
+  // the scene builder.
+  std::vector<engine::GameObject*> mainModePanels;
 
  private:
   void BuildRowLists();

@@ -9,9 +9,11 @@
 #include "economy/EconomyManager.h"
 #include "field/HitBallManager.h"
 #include "field/WallManager.h"
+#include "levelmode/LevelManager.h"
 #include "screens/CanvasManager.h"
 #include "screens/CostumeManager.h"
 #include "screens/IdleCanvas.h"
+#include "screens/InGameCanvas.h"
 #include "services/NotificationManager.h"
 #include "services/RateManager.h"
 #include "services/SoundManager.h"
@@ -28,7 +30,9 @@ class FakeGameLinks final : public brikora::SoundPlayer,
                             public brikora::ReminderSchedule,
                             public brikora::IdleScreen,
                             public brikora::BallOwner,
-                            public brikora::BallLooks {
+                            public brikora::BallLooks,
+                            public brikora::ThrowBallMode,
+                            public brikora::ThrowBallControls {
  public:
   void Play_Sound(std::string_view soundName, float vol) override {
     sounds.push_back(std::string(soundName) + " " + Volume(vol));
@@ -36,6 +40,8 @@ class FakeGameLinks final : public brikora::SoundPlayer,
   void ShowCanvasWhenReady(std::string_view canvasName, float /*delay*/) override {
     shown.emplace_back(canvasName);
   }
+  void HideCanvas(std::string_view canvasName) override { hidden.emplace_back(canvasName); }
+  bool HasCanvas(std::string_view /*canvasName*/) override { return false; }
   bool HasNoSavedLevel() override { return false; }
   bool HasStandingField() override { return false; }
   void StartNewLevel(int /*level*/) override {}
@@ -53,6 +59,20 @@ class FakeGameLinks final : public brikora::SoundPlayer,
   void SpawnBall(int id) override { balls.push_back("bought " + std::to_string(id)); }
   void UpgradeBall(int id) override { balls.push_back("upgraded " + std::to_string(id)); }
   std::shared_ptr<engine::Material> BallLook(int /*ballType*/) override { return ballLook; }
+  float OpenGame(int /*level*/) override { return 0.0F; }
+  brikora::PlayerManager* SpawnPlayer(float /*x*/) override { return nullptr; }
+  void DeactivatePlayer(brikora::PlayerManager& /*player*/) override {}
+  void DestroyPlayer(brikora::PlayerManager& /*player*/) override {}
+  void CreateReviveLevel() override {}
+  bool OpenReviveLevel() override { return reviveAvailable; }
+  void ClearLevel(bool /*deleteSavedLevel*/) override {}
+  void EndGame() override {}
+  int SavedScore() override { return 0; }
+  bool SavedIsFirstTour() override { return true; }
+  float SavedPlayerX() override { return 0.0F; }
+  int CurrentLevelID() const override { return 0; }
+  void ShowFastForward() override {}
+  void HideFastForward() override {}
 
   // Sets every link `context` still lacks: to the real part when the test added it, else to
   // this.
@@ -66,11 +86,14 @@ class FakeGameLinks final : public brikora::SoundPlayer,
     Fill(context.idleScreen, context.idle);
     Fill(context.ballOwner, context.hitBalls);
     Fill(context.ballLooks, context.costumes);
+    Fill(context.throwBall, context.levels);
+    Fill(context.inGameControls, context.inGame);
   }
 
   // "name volume", e.g. "buy 0.25".
   std::vector<std::string> sounds;
   std::vector<std::string> shown;
+  std::vector<std::string> hidden;
   int ratePrompts = 0;
   int fieldSaves = 0;
   int transfers = 0;
@@ -83,6 +106,8 @@ class FakeGameLinks final : public brikora::SoundPlayer,
   std::vector<std::string> balls;
   // What BallLook answers for every ball type; null: the balls keep their own colours.
   std::shared_ptr<engine::Material> ballLook;
+  // What OpenReviveLevel answers: a game over to continue.
+  bool reviveAvailable = true;
 
   template <class Link, class Part>
   void Fill(brikora::Required<Link>& link, const brikora::Required<Part>& part) {
