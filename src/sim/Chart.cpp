@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "economy/EconomyManager.h"
+#include "engine/app/LeakCheck.h"
 
 namespace brikora::sim {
 namespace {
@@ -255,6 +256,9 @@ void DrawPanel(Painter& p, const Rect& area, const Axis& time, const Axis& y, co
 }
 
 void Draw(cairo_t* cr, const std::vector<Series>& series, const ChartOptions& options) {
+  // Cairo's text goes through fontconfig, which keeps process-wide caches for good; they are not
+  // the chart's leaks.
+  const engine::IgnoreLeaksInScope fontCaches;
   const double width = options.width;
   const double height = options.height;
   Painter p(cr, std::clamp(std::min(width / 1200.0, height / 900.0), 0.5, 4.0));
