@@ -411,7 +411,9 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-inline void WritePair(char* out, std::uint32_t pair) { std::memcpy(out, kDigitPairs + std::size_t{2} * pair, 2); }
+inline void WritePair(char* out, std::uint32_t pair) {
+  std::memcpy(out, kDigitPairs + std::size_t{2} * pair, 2);
+}
 
 inline void WriteFour(char* out, std::uint32_t value) {
   WritePair(out, value / 100);

@@ -17,7 +17,8 @@ class StoreMonitor : public GameComponent {
   static constexpr const char* kNotSavedText = "Your progress will not be saved";
 
   // The toast outlives the component: it is an object of the same scene.
-  StoreMonitor(const GameContext& context, engine::ui::Toast& toast) : GameComponent(context), m_toast(toast) {}
+  StoreMonitor(const GameContext& context, engine::ui::Toast& toast)
+      : GameComponent(context), m_toast(toast) {}
 
   void Update() override;
 
