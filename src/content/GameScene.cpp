@@ -17,6 +17,7 @@
 #include "content/GiftSprites.h"
 #include "content/HudLayout.h"
 #include "content/MenuScreens.h"
+#include "content/ModesLayout.h"
 #include "content/ScreenSprites.h"
 #include "content/ShopLayout.h"
 #include "content/SoundBank.h"
@@ -73,6 +74,7 @@
 #include "screens/AndroidQuit.h"
 #include "screens/CanvasManager.h"
 #include "screens/CostumeManager.h"
+#include "screens/GameModesCanvas.h"
 #include "screens/GiftCanvas.h"
 #include "screens/HomeCanvas.h"
 #include "screens/IdleCanvas.h"
@@ -82,6 +84,7 @@
 #include "screens/PauseCanvas.h"
 #include "screens/ShopCanvas.h"
 #include "screens/StoreMonitor.h"
+#include "screens/UnlockLevelCanvas.h"
 #include "services/AdmobManager.h"
 #include "services/AndroidStatsManager.h"
 #include "services/IOSStatsManager.h"
@@ -279,6 +282,7 @@ void BuildGameScene(engine::Scene& scene) {
   // the managers are built inactive and woken at once, after every part is in the context.
   RegisterScreenSprites(scene);
   RegisterGiftSprites(scene);
+  RegisterModesSprites(scene);
   CharacterLooks characterLooks = MakeCharacterLooks(scene);
   InGameCanvas& inGame = AddInGameCanvas(scene, context);
   // Where the HUD used to hear of pauses and the quit: first among the game's parts.
@@ -291,6 +295,8 @@ void BuildGameScene(engine::Scene& scene) {
   MoreGamesCanvas& moreGames = LoadMoreGamesCanvas(scene, context);
   GiftCanvas& gift = LoadGiftCanvas(scene, context);
   ShopCanvas& shop = LoadShopCanvas(scene, context);
+  GameModesCanvas& modes = LoadGameModesCanvas(scene, context);
+  UnlockLevelCanvas& unlock = LoadUnlockLevelCanvas(scene, context);
   engine::GameObject& root = scene.CreateObject("GameManager");
   root.SetActive(false);
   auto& data = root.AddComponent<DataManager>(scene.Service<engine::PrefStore>());
@@ -317,6 +323,10 @@ void BuildGameScene(engine::Scene& scene) {
   canvases.ShopCanvas = &shop;
   shop.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
   home.initShop = [&shop] { shop.Init(1, false); };
+  canvases.ModesCanvas = &modes;
+  modes.m_CanvasesToDeactivated = {inGame.GetComponent<engine::ui::Canvas>()};
+  canvases.UnlockLevelCanvas = &unlock;
+  unlock.m_CanvasesToDeactivated = {modes.GetComponent<engine::ui::Canvas>()};
   root.AddComponent<StoreMonitor>(context, toast);
   auto& economy = root.AddComponent<EconomyManager>(context);
   auto& admob = root.AddComponent<AdmobManager>(context);
@@ -338,6 +348,20 @@ void BuildGameScene(engine::Scene& scene) {
   auto& levels = root.AddComponent<LevelManager>(context);
   levels.brickPrefab = MakeBrickPrefab(context, content);
   levels.levelScores = LoadLevelScores(scene, levels.levelCount);
+  admob.unlockLevel = [&levels, &scene] {
+    const int level = levels.levelToUnlockID;
+    if (level < 1 || level > levels.levelCount) {
+      scene.GetLog().Warnf("Unlock reward: no level {} to unlock", level);
+      return;
+    }
+    levels.UnlockLevel(level);
+  };
+  admob.prepareLevels = [&modes] { modes.PrepareLevels(); };
+  // The boosters' times and buttons, and the modes screen's unlock offer, follow a reward at once.
+  admob.onRewardGranted = [&inGame, &modes](IncentivizedType /*type*/) {
+    inGame.UpdateBoostersPanel(true);
+    if (modes.IsShowing()) modes.ButtonCheck();
+  };
   auto& path = root.AddComponent<ProjectileTrajectoryController>(context);
   path.pointPrefab = MakePathPointPrefab();
   auto& players = scene.AddService(std::make_unique<PlainPlayerCreator>(scene, context, costumes));

@@ -156,9 +156,8 @@ void HomeCanvas::ModesButton_Click() {
     titleParticles->Stop();
     titleParticles->Clear();
   }
-  // Until the modes screen exists, the button starts the endless throw-ball game.
-  Context().game->StartGame(kStartGameDelay, GameMode::ThrowBall, 0);
   if (darkPanelFade != nullptr) darkPanelFade->FadeOut(kFadeSeconds);
+  Context().canvases->ShowCanvasWhenReady("ModesCanvas");
 }
 
 void HomeCanvas::OptionsButton_Click() {

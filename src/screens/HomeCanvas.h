@@ -73,7 +73,7 @@ class HomeCanvas : public BaseCanvas {
   void Hide() override;
 
   void PlayButton_Click();
-  // Starts the endless throw-ball game, as the play button starts the main mode.
+  // Leaves for the throw-ball mode's screen, where its endless game and levels start.
   void ModesButton_Click();
   void OptionsButton_Click();
   void GiftButton_Click();

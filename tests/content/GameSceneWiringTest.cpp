@@ -11,11 +11,16 @@
 #include "engine/scene/Scene.h"
 #include "field/HitBallManager.h"
 #include "field/WallManager.h"
+#include "levelmode/LevelManager.h"
+#include "platform/RewardedVideo.h"
 #include "screens/CanvasManager.h"
 #include "screens/CostumeManager.h"
+#include "screens/GameModesCanvas.h"
 #include "screens/HomeCanvas.h"
 #include "screens/IdleCanvas.h"
 #include "screens/InGameCanvas.h"
+#include "screens/UnlockLevelCanvas.h"
+#include "services/AdmobManager.h"
 #include "services/NotificationManager.h"
 #include "services/RateManager.h"
 #include "services/SoundManager.h"
@@ -74,6 +79,40 @@ TEST_F(GameSceneWiringTest, TheRemainingHooksAreConnected) {
   EXPECT_TRUE(context.home->isGiftReady);
   EXPECT_FALSE(context.idle->isIncentivizedAdAvailable) << "a test's stand-in, never the game's";
   EXPECT_FALSE(context.idle->playIdleX2Ad);
+}
+
+// The unlock reward reaches the level marks and the modes screen only through the scene's hooks.
+TEST_F(GameSceneWiringTest, TheUnlockRewardUnlocksTheOfferedLevelAndRedrawsTheGrid) {
+  const brikora::GameContext& context = Context();
+  EXPECT_NE(dynamic_cast<brikora::GameModesCanvas*>(context.canvases->ModesCanvas), nullptr);
+  EXPECT_NE(dynamic_cast<brikora::UnlockLevelCanvas*>(context.canvases->UnlockLevelCanvas), nullptr);
+  brikora::AdmobManager& admob = *context.admob;
+  EXPECT_TRUE(admob.unlockLevel);
+  EXPECT_TRUE(admob.prepareLevels);
+  EXPECT_TRUE(admob.onRewardGranted);
+
+  Advance(0.5);
+  auto& modes = dynamic_cast<brikora::GameModesCanvas&>(*context.canvases->ModesCanvas);
+  context.canvases->ShowCanvas("ModesCanvas");
+  Advance(0.1);
+  brikora::LevelManager& levels = *context.levels;
+  ASSERT_FALSE(levels.GetLevelLockStatus(2));
+  levels.levelToUnlockID = 2;
+  admob.activeIncentivizedType = brikora::IncentivizedType::UnlockLevel;
+  admob.GiveReward();
+  EXPECT_TRUE(levels.GetLevelLockStatus(2));
+  EXPECT_FALSE(levels.GetLevelLockStatus(3));
+  const auto looks = modes.LevelLooks();
+  ASSERT_EQ(looks.size(), 50U);
+  EXPECT_EQ(looks[1], brikora::GameModesCanvas::LevelLook::Unlocked) << "the grid shows the unlocked level";
+
+  // A reward with no level on offer unlocks nothing.
+  levels.levelToUnlockID = 0;
+  admob.GiveReward();
+  levels.levelToUnlockID = 51;
+  admob.GiveReward();
+  EXPECT_FALSE(levels.GetLevelLockStatus(51));
+  EXPECT_FALSE(levels.GetLevelLockStatus(0));
 }
 
 // The links the lower folders call upwards through are the parts themselves.

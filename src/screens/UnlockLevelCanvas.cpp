@@ -1,0 +1,36 @@
+#include "screens/UnlockLevelCanvas.h"
+
+#include <fmt/format.h>
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
+#include "levelmode/LevelManager.h"
+#include "screens/FadeControl.h"
+#include "services/AdmobManager.h"
+#include "services/SoundManager.h"
+
+namespace brikora {
+
+void UnlockLevelCanvas::Start() { HideNow(); }
+
+void UnlockLevelCanvas::Show() {
+  GetGameObject().SetActive(true);
+  if (darkPanelFade != nullptr) darkPanelFade->FadeNow();
+  BaseCanvas::Show();
+  if (levelText != nullptr) levelText->SetText(fmt::format("Level {}", Context().levels->levelToUnlockID));
+}
+
+void UnlockLevelCanvas::UnlockButton_Click() {
+  Context().sound->Play_Sound("butonClick", kClickVolume);
+  Context().admob->PlayIncentivizedAd(IncentivizedType::UnlockLevel);
+  if (darkPanelFade != nullptr) darkPanelFade->FadeOutNow();
+  Hide();
+}
+
+void UnlockLevelCanvas::Close_Click() {
+  if (darkPanelFade != nullptr) darkPanelFade->FadeOutNow();
+  Hide();
+  Context().sound->Play_Sound("butonClick", kClickVolume);
+}
+
+}  // namespace brikora
