@@ -451,6 +451,34 @@ SqlitePrefStore::Rows SqlitePrefStore::ReadOnlyRows() const {
   return {};
 }
 
+SqlitePrefStore::Row SqlitePrefStore::RowAt(sqlite3_stmt* stmt, int kindColumn) {
+  const int valueColumn = kindColumn + 1;
+  Row row;
+  row.kind = sqlite3_column_int(stmt, kindColumn);
+  switch (sqlite3_column_type(stmt, valueColumn)) {
+    case SQLITE_INTEGER:
+      row.value = std::int64_t{sqlite3_column_int64(stmt, valueColumn)};
+      break;
+    case SQLITE_FLOAT:
+      row.value = sqlite3_column_double(stmt, valueColumn);
+      break;
+    case SQLITE_NULL:
+      // SetFloat stores a NaN as NULL.
+      if (row.kind == kKindFloat) {
+        row.value = std::numeric_limits<double>::quiet_NaN();
+      } else {
+        row.value = std::string();
+      }
+      break;
+    default: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, valueColumn));
+      row.value = std::string(text != nullptr ? text : "",
+                              static_cast<std::size_t>(sqlite3_column_bytes(stmt, valueColumn)));
+    }
+  }
+  return row;
+}
+
 SqlitePrefStore::Rows SqlitePrefStore::ScanRows(sqlite3* db) {
   Rows rows;
   if (db == nullptr) return rows;
@@ -464,29 +492,7 @@ SqlitePrefStore::Rows SqlitePrefStore::ScanRows(sqlite3* db) {
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
       const auto* key = sqlite3_column_text(raw, 0);
       if (key == nullptr) continue;
-      Row row;
-      row.kind = sqlite3_column_int(raw, 1);
-      switch (sqlite3_column_type(raw, 2)) {
-        case SQLITE_INTEGER:
-          row.value = std::int64_t{sqlite3_column_int64(raw, 2)};
-          break;
-        case SQLITE_FLOAT:
-          row.value = sqlite3_column_double(raw, 2);
-          break;
-        case SQLITE_NULL:
-          if (row.kind == kKindFloat) {
-            row.value = std::numeric_limits<double>::quiet_NaN();
-          } else {
-            row.value = std::string();
-          }
-          break;
-        default: {
-          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 2));
-          row.value = std::string(text != nullptr ? text : "",
-                                  static_cast<std::size_t>(sqlite3_column_bytes(raw, 2)));
-        }
-      }
-      rows.emplace(reinterpret_cast<const char*>(key), std::move(row));
+      rows.emplace(reinterpret_cast<const char*>(key), RowAt(raw, 1));
     }
     if (rc == SQLITE_DONE) break;
   }
@@ -859,29 +865,7 @@ std::optional<SqlitePrefStore::Row> SqlitePrefStore::Read(std::string_view key) 
         return std::nullopt;
       }
       if (rc == SQLITE_ROW) {
-        Row row;
-        row.kind = sqlite3_column_int(stmt, 0);
-        switch (sqlite3_column_type(stmt, 1)) {
-          case SQLITE_INTEGER:
-            row.value = std::int64_t{sqlite3_column_int64(stmt, 1)};
-            break;
-          case SQLITE_FLOAT:
-            row.value = sqlite3_column_double(stmt, 1);
-            break;
-          case SQLITE_NULL:
-            // SetFloat stores a NaN as NULL.
-            if (row.kind == kKindFloat) {
-              row.value = std::numeric_limits<double>::quiet_NaN();
-            } else {
-              row.value = std::string();
-            }
-            break;
-          default: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-            row.value = std::string(text != nullptr ? text : "",
-                                    static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1)));
-          }
-        }
+        Row row = RowAt(stmt, 0);
         Keep(key, row);
         return row;
       }

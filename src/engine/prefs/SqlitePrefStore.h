@@ -114,6 +114,8 @@ class SqlitePrefStore final : public PrefStore {
   // The same from the file opened only for reading, for a file the store cannot open to write.
   Rows ReadOnlyRows() const;
   static Rows ScanRows(sqlite3* db);
+  // The row a statement stands on: its kind in column `kindColumn`, its value in the next.
+  static Row RowAt(sqlite3_stmt* stmt, int kindColumn);
   // Moves the file and its WAL aside and keeps the newest kKeptCopies copies; the path moved to,
   // or nothing (logged by the caller) when the file cannot be moved.
   std::optional<std::filesystem::path> MoveAside(std::string& error) const;
