@@ -1,5 +1,7 @@
 #include "platform/DesktopPanel.h"
 
+#include <fmt/format.h>
+
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -9,6 +11,30 @@
 #include "engine/ui/UiSystem.h"
 
 namespace platform {
+
+std::string DesktopPanel::Layout(const Frame& frame, std::string_view body) {
+  return fmt::format(R"(
+<Object name="{}">
+  <Canvas sortOrder="{}" mode="camera"/>
+  <Object name="DarkPanel" anchor="stretch">
+    <Image color="{}"/>
+  </Object>
+  <Object name="Window" anchor="center" size="{}">
+    <Image sprite="windowPanel"/>
+    <Animation>
+      <In fade="true" scale="0.6" duration="1" ease="outBack"/>
+      <Out fade="true" scale="0.8" duration="0.6" ease="inCubic"/>
+    </Animation>
+    <Object name="Header" anchor="top" pos="0 34" size="424 82">
+      <Image sprite="headerBar"/>
+      <Object name="Title" anchor="stretch" pos="0 5">
+        <Text size="32" color="#FFFFFF" outline="2" text="{}"/>
+      </Object>
+    </Object>{}
+  </Object>
+</Object>)",
+                     frame.name, frame.sortOrder, frame.backdrop, frame.windowSize, frame.title, body);
+}
 
 DesktopPanel::DesktopPanel(engine::Scene& scene, std::string layoutText, std::string sourceName)
     : m_scene(scene), m_layoutText(std::move(layoutText)), m_sourceName(std::move(sourceName)) {}

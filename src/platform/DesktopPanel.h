@@ -20,6 +20,18 @@ namespace platform {
 // scene: the panel only points at them, and must not be used once the scene's objects are gone.
 class DesktopPanel {
  public:
+  // The frame every such panel shares: a dark backdrop that keeps touches off what lies beneath,
+  // the game's window panel moving in and out, its header bar with the title.
+  struct Frame {
+    std::string_view name;        // the root object's
+    int sortOrder = 0;            // the canvas's, against the game's screens
+    std::string_view backdrop;    // #RRGGBBAA
+    std::string_view windowSize;  // "W H"
+    std::string_view title;       // the header's text, empty when set later
+  };
+  // A layout of `frame` with `body` (objects of the window, as layout XML) inside the window.
+  static std::string Layout(const Frame& frame, std::string_view body);
+
   DesktopPanel(engine::Scene& scene, std::string layoutText, std::string sourceName);
   DesktopPanel(const DesktopPanel&) = delete;
   DesktopPanel& operator=(const DesktopPanel&) = delete;

@@ -24,24 +24,8 @@ constexpr glm::vec4 kSelectedTab{1.0F, 1.0F, 1.0F, 1.0F};
 constexpr glm::vec4 kOtherTab{0.55F, 0.55F, 0.6F, 1.0F};
 
 // Over the game's screens, under its dialogs; the backdrop keeps touches off what lies beneath.
-constexpr const char* kBoardsLayout = R"(
-<Object name="BoardsScreen">
-  <Canvas sortOrder="700" mode="camera"/>
-  <Object name="DarkPanel" anchor="stretch">
-    <Image color="#05031AD0"/>
-  </Object>
-  <Object name="Window" anchor="center" size="480 540">
-    <Image sprite="windowPanel"/>
-    <Animation>
-      <In fade="true" scale="0.6" duration="1" ease="outBack"/>
-      <Out fade="true" scale="0.8" duration="0.6" ease="inCubic"/>
-    </Animation>
-    <Object name="Header" anchor="top" pos="0 34" size="424 82">
-      <Image sprite="headerBar"/>
-      <Object name="Title" anchor="stretch" pos="0 5">
-        <Text size="32" color="#FFFFFF" outline="2" text="Leaderboards"/>
-      </Object>
-    </Object>
+constexpr DesktopPanel::Frame kBoardsFrame{"BoardsScreen", 700, "#05031AD0", "480 540", "Leaderboards"};
+constexpr const char* kBoardsBody = R"(
     <Object name="LeaderboardsTab" anchor="top" pos="-106 -70" size="204 56">
       <Image sprite="blueButton"/>
       <Button transition="none"/>
@@ -74,9 +58,7 @@ constexpr const char* kBoardsLayout = R"(
       <Image sprite="greenButton"/>
       <Button transition="sprite" pressedSprite="greenButtonPressed"/>
       <Object name="Text" anchor="stretch" pos="0 3"><Text size="32" color="#FFFFFF" outline="2" text="Close" raycast="false"/></Object>
-    </Object>
-  </Object>
-</Object>)";
+    </Object>)";
 
 void SetText(engine::ui::Text* text, std::string_view value) {
   if (text != nullptr) text->SetText(value);
@@ -100,7 +82,8 @@ DesktopGameServices::DesktopGameServices(engine::Log& log, std::vector<std::stri
     LoadBest(m_boards.back());
   }
   if (options.scene != nullptr) {
-    m_screen = std::make_unique<DesktopPanel>(*options.scene, kBoardsLayout, kScreenName);
+    m_screen = std::make_unique<DesktopPanel>(*options.scene, DesktopPanel::Layout(kBoardsFrame, kBoardsBody),
+                                              kScreenName);
   }
 }
 

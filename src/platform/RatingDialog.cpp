@@ -13,24 +13,8 @@ namespace platform {
 namespace {
 
 // Over every screen of the game; its backdrop keeps touches off what lies beneath.
-constexpr const char* kRateDialogLayout = R"(
-<Object name="RateDialog">
-  <Canvas sortOrder="800" mode="camera"/>
-  <Object name="DarkPanel" anchor="stretch">
-    <Image color="#05031AC0"/>
-  </Object>
-  <Object name="Window" anchor="center" size="480 470">
-    <Image sprite="windowPanel"/>
-    <Animation>
-      <In fade="true" scale="0.6" duration="1" ease="outBack"/>
-      <Out fade="true" scale="0.8" duration="0.6" ease="inCubic"/>
-    </Animation>
-    <Object name="Header" anchor="top" pos="0 34" size="424 82">
-      <Image sprite="headerBar"/>
-      <Object name="Title" anchor="stretch" pos="0 5">
-        <Text size="32" color="#FFFFFF" outline="2" text=""/>
-      </Object>
-    </Object>
+constexpr DesktopPanel::Frame kRateDialogFrame{"RateDialog", 800, "#05031AC0", "480 470", ""};
+constexpr const char* kRateDialogBody = R"(
     <Object name="Message" anchor="stretchTop" pos="0 -70" size="-30 80">
       <Text size="20" color="#E4E8FF" text=""/>
     </Object>
@@ -48,9 +32,7 @@ constexpr const char* kRateDialogLayout = R"(
       <Image sprite="greyButton"/>
       <Button transition="sprite" pressedSprite="greyButtonPressed"/>
       <Object name="Text" anchor="stretch" pos="0 3"><Text size="26" color="#FFFFFF" outline="1" text="" raycast="false"/></Object>
-    </Object>
-  </Object>
-</Object>)";
+    </Object>)";
 
 void SetText(engine::ui::Text* text, const std::string& value) {
   if (text != nullptr) text->SetText(value);
@@ -61,7 +43,8 @@ void SetText(engine::ui::Text* text, const std::string& value) {
 DesktopRatingDialog::DesktopRatingDialog(engine::Scene& scene, UrlOpener& opener)
     : m_log(scene.GetLog()),
       m_opener(opener),
-      m_panel(std::make_unique<DesktopPanel>(scene, kRateDialogLayout, kObjectName)) {}
+      m_panel(std::make_unique<DesktopPanel>(scene, DesktopPanel::Layout(kRateDialogFrame, kRateDialogBody),
+                                             kObjectName)) {}
 
 DesktopRatingDialog::~DesktopRatingDialog() = default;
 
