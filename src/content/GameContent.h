@@ -65,9 +65,9 @@ struct GameContent {
 };
 
 // The particle recipes the scene builds from; each must be in particles.json.
-inline constexpr std::array<std::string_view, 8> kParticleRecipeNames = {
-    "destroySparks", "destroyWave", "spawnPuff", "ballHitSparks",
-    "tapSparks",     "confetti0",   "confetti1", "confetti2",
+inline constexpr std::array<std::string_view, 11> kParticleRecipeNames = {
+    "destroySparks", "destroyWave", "spawnPuff",     "ballHitSparks",  "tapSparks",   "confetti0",
+    "confetti1",     "confetti2",   "giftFireworks", "giftStageLight", "giftCollect",
 };
 // The layouts the scene loads from ui/.
 inline constexpr std::array<std::string_view, 4> kLayoutFiles = {"ui/InGameCanvas.xml", "ui/IdleCanvas.xml",

@@ -19,6 +19,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleRecipes.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/AssetDir.h"
 #include "engine/scene/Scene.h"
@@ -541,72 +542,6 @@ void GiftCanvas::StopEffect(engine::ParticleSystem* system, bool clear) {
 
 namespace {
 
-// In canvas units; the screen scales them to the world when it plays them.
-engine::ParticleSystem::Settings FireworksLook() {
-  engine::ParticleSystem::Settings s;
-  s.duration = 1.2F;
-  s.looping = false;
-  s.playOnAwake = false;
-  s.startLifetime = {0.9F, 1.5F};
-  s.startSpeed = {260.0F, 620.0F};
-  s.startSize = {9.0F, 15.0F};
-  s.startColor = {1.0F, 0.84F, 0.25F, 1.0F};
-  s.randomColor = true;
-  s.startColor2 = {1.0F, 0.35F, 0.70F, 1.0F};
-  s.gravityModifier = 45.0F;
-  s.simulationSpace = engine::ParticleSystem::SimulationSpace::World;
-  s.maxParticles = 200;
-  s.rateOverTime = 0.0F;
-  s.bursts = {{0.0F, 60}, {0.25F, 45}, {0.5F, 40}};
-  s.shape = engine::ParticleSystem::Shape::Circle;
-  s.radius = 40.0F;
-  s.endColor = {1.0F, 1.0F, 1.0F, 0.0F};
-  s.endSize = 0.6F;
-  return s;
-}
-
-engine::ParticleSystem::Settings StageLightLook() {
-  engine::ParticleSystem::Settings s;
-  s.duration = 1.0F;
-  s.looping = true;
-  s.playOnAwake = false;
-  s.startLifetime = {0.8F, 1.6F};
-  s.startSpeed = {8.0F, 40.0F};
-  s.startSize = {14.0F, 30.0F};
-  s.startColor = {1.0F, 0.95F, 0.65F, 0.9F};
-  s.simulationSpace = engine::ParticleSystem::SimulationSpace::World;
-  s.maxParticles = 60;
-  s.rateOverTime = 16.0F;
-  s.shape = engine::ParticleSystem::Shape::Circle;
-  s.radius = 150.0F;
-  s.endColor = {1.0F, 1.0F, 1.0F, 0.0F};
-  s.endSize = 0.2F;
-  return s;
-}
-
-engine::ParticleSystem::Settings GiftCollectLook() {
-  engine::ParticleSystem::Settings s;
-  s.duration = 0.6F;
-  s.looping = false;
-  s.playOnAwake = false;
-  s.startLifetime = {0.6F, 1.1F};
-  s.startSpeed = {140.0F, 360.0F};
-  s.startSize = {16.0F, 30.0F};
-  s.startColor = {0.55F, 0.95F, 1.0F, 1.0F};
-  s.randomColor = true;
-  s.startColor2 = {1.0F, 0.95F, 0.55F, 1.0F};
-  s.gravityModifier = 20.0F;
-  s.simulationSpace = engine::ParticleSystem::SimulationSpace::World;
-  s.maxParticles = 80;
-  s.rateOverTime = 0.0F;
-  s.bursts = {{0.0F, 50}};
-  s.shape = engine::ParticleSystem::Shape::Circle;
-  s.radius = 30.0F;
-  s.endColor = {1.0F, 1.0F, 1.0F, 0.0F};
-  s.endSize = 0.3F;
-  return s;
-}
-
 std::shared_ptr<engine::Material> SpriteMaterial(engine::Scene& scene, std::string_view sprite) {
   auto* ui = scene.FindService<engine::ui::UiSystem>();
   const engine::ui::Sprite* found = ui != nullptr ? ui->FindSprite(sprite) : nullptr;
@@ -616,10 +551,15 @@ std::shared_ptr<engine::Material> SpriteMaterial(engine::Scene& scene, std::stri
   return material;
 }
 
-void AddEffect(engine::Scene& scene, engine::GameObject& parent, std::string name,
-               engine::ParticleSystem::Settings look, std::string_view sprite, int sortingOrder) {
+// The effect's recipe is in canvas units; the screen scales it to the world when it plays it.
+void AddEffect(engine::Scene& scene, engine::GameObject& parent, std::string name, std::string_view recipe,
+               std::string_view sprite, int sortingOrder) {
+  const auto* recipes = scene.FindService<engine::ParticleRecipes>();
+  const engine::ParticleSystem::Settings* look = recipes != nullptr ? recipes->Find(recipe) : nullptr;
+  if (look == nullptr) scene.GetLog().Warnf("GiftCanvas: no particle recipe {}", recipe);
   engine::GameObject& object = scene.CreateObject(std::move(name), &parent);
-  auto& system = object.AddComponent<engine::ParticleSystem>(std::move(look));
+  auto& system = object.AddComponent<engine::ParticleSystem>(
+      look != nullptr ? *look : engine::ParticleSystem::Settings{});
   system.SetSortingOrder(sortingOrder);
   if (auto material = SpriteMaterial(scene, sprite)) system.SetSharedMaterial(std::move(material));
 }
@@ -659,10 +599,10 @@ GiftCanvas& LoadGiftCanvas(engine::Scene& scene, const GameContext& context, eng
   const auto* canvas = root.GetComponent<engine::ui::Canvas>();
   const int order =
       canvas != nullptr ? canvas->EffectiveSortingOrder() + 1 : engine::ui::Canvas::kSortingOrderBase;
-  AddEffect(scene, root, "PFX_Fireworks", FireworksLook(), "confetti", order);
+  AddEffect(scene, root, "PFX_Fireworks", "giftFireworks", "confetti", order);
   if (engine::GameObject* gifts = root.FindChild("UIP_Window/Gifts")) {
-    AddEffect(scene, *gifts, "PFX_StageLight", StageLightLook(), "glow", order);
-    AddEffect(scene, *gifts, "PFX_GiftCollect", GiftCollectLook(), "glow", order);
+    AddEffect(scene, *gifts, "PFX_StageLight", "giftStageLight", "glow", order);
+    AddEffect(scene, *gifts, "PFX_GiftCollect", "giftCollect", "glow", order);
   }
   auto& gift = root.AddComponent<GiftCanvas>(context);
   root.SetActive(true);
