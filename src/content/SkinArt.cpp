@@ -30,7 +30,8 @@ void FillCircle(cairo_t* cr, double x, double y, double r, Rgb colour, double al
   cairo_fill(cr);
 }
 
-void FillEllipse(cairo_t* cr, double x, double y, double rx, double ry, Rgb colour, double angle = 0.0) {
+// A new path: the ellipse at (x, y) with radii rx, ry, turned by `angle`.
+void EllipsePath(cairo_t* cr, double x, double y, double rx, double ry, double angle = 0.0) {
   cairo_save(cr);
   cairo_translate(cr, x, y);
   cairo_rotate(cr, angle);
@@ -38,6 +39,10 @@ void FillEllipse(cairo_t* cr, double x, double y, double rx, double ry, Rgb colo
   cairo_new_path(cr);
   Circle(cr, 0.0, 0.0, 1.0);
   cairo_restore(cr);
+}
+
+void FillEllipse(cairo_t* cr, double x, double y, double rx, double ry, Rgb colour, double angle = 0.0) {
+  EllipsePath(cr, x, y, rx, ry, angle);
   SetSource(cr, colour);
   cairo_fill(cr);
 }
@@ -791,33 +796,26 @@ void Nostrils(cairo_t* cr, double dx, double rx, double ry, Rgb colour) {
 
 void Outline(cairo_t* cr, double width = 0.035) { Stroke(cr, Hex(0x14121E), width); }
 
+// Fills the current path with `colour` and outlines it.
+void FillOutlined(cairo_t* cr, Rgb colour, double outline = 0.035) {
+  SetSource(cr, colour);
+  cairo_fill_preserve(cr);
+  Outline(cr, outline);
+}
+
 void CowHorn(cairo_t* cr) { Horns(cr, Hex(0xF3E6C4)); }
 
 void CowEars(cairo_t* cr) {
   for (const double side : {-1.0, 1.0}) {
-    cairo_save(cr);
-    cairo_translate(cr, side * 1.05, 0.0);
-    cairo_rotate(cr, side * -0.35);
-    cairo_scale(cr, 0.34, 0.2);
-    cairo_new_path(cr);
-    Circle(cr, 0.0, 0.0, 1.0);
-    cairo_restore(cr);
-    SetSource(cr, Hex(0xFAFAF6));
-    cairo_fill_preserve(cr);
-    Outline(cr);
+    EllipsePath(cr, side * 1.05, 0.0, 0.34, 0.2, side * -0.35);
+    FillOutlined(cr, Hex(0xFAFAF6));
     FillEllipse(cr, side * 1.08, 0.0, 0.2, 0.1, Hex(0xF4A3B4), side * -0.35);
   }
 }
 
 void CowBurun(cairo_t* cr) {
-  cairo_new_path(cr);
-  cairo_save(cr);
-  cairo_scale(cr, 0.48, 0.26);
-  Circle(cr, 0.0, 0.0, 1.0);
-  cairo_restore(cr);
-  SetSource(cr, Hex(0xF4A3B4));
-  cairo_fill_preserve(cr);
-  Outline(cr);
+  EllipsePath(cr, 0.0, 0.0, 0.48, 0.26);
+  FillOutlined(cr, Hex(0xF4A3B4));
   Nostrils(cr, 0.17, 0.06, 0.09, Hex(0xB85A70));
 }
 
@@ -862,9 +860,7 @@ void BirdMouth(cairo_t* cr) {
   cairo_line_to(cr, 0.22, -0.15);
   cairo_line_to(cr, 0.0, 0.22);
   cairo_close_path(cr);
-  SetSource(cr, Hex(0xFF9A1F));
-  cairo_fill_preserve(cr);
-  Outline(cr, 0.03);
+  FillOutlined(cr, Hex(0xFF9A1F), 0.03);
 }
 
 void GiraffeHorn(cairo_t* cr) {
@@ -885,14 +881,8 @@ void GiraffeEar(cairo_t* cr) {
 }
 
 void GiraffeBurun(cairo_t* cr) {
-  cairo_new_path(cr);
-  cairo_save(cr);
-  cairo_scale(cr, 0.46, 0.25);
-  Circle(cr, 0.0, 0.0, 1.0);
-  cairo_restore(cr);
-  SetSource(cr, Hex(0xF5DEB0));
-  cairo_fill_preserve(cr);
-  Outline(cr, 0.03);
+  EllipsePath(cr, 0.0, 0.0, 0.46, 0.25);
+  FillOutlined(cr, Hex(0xF5DEB0), 0.03);
   Nostrils(cr, 0.16, 0.05, 0.04, Hex(0x6B3A12));
 }
 
@@ -903,33 +893,19 @@ void PigEars(cairo_t* cr) {
     cairo_line_to(cr, side * 0.85, -0.3);
     cairo_line_to(cr, side * 0.8, 0.35);
     cairo_close_path(cr);
-    SetSource(cr, Hex(0xE3778F));
-    cairo_fill_preserve(cr);
-    Outline(cr, 0.03);
+    FillOutlined(cr, Hex(0xE3778F), 0.03);
   }
 }
 
 void PigBurun(cairo_t* cr) {
-  cairo_new_path(cr);
-  cairo_save(cr);
-  cairo_scale(cr, 0.36, 0.24);
-  Circle(cr, 0.0, 0.0, 1.0);
-  cairo_restore(cr);
-  SetSource(cr, Hex(0xEE7E98));
-  cairo_fill_preserve(cr);
-  Outline(cr, 0.03);
+  EllipsePath(cr, 0.0, 0.0, 0.36, 0.24);
+  FillOutlined(cr, Hex(0xEE7E98), 0.03);
   Nostrils(cr, 0.12, 0.05, 0.09, Hex(0xB3455F));
 }
 
 void DuckMouth(cairo_t* cr) {
-  cairo_new_path(cr);
-  cairo_save(cr);
-  cairo_scale(cr, 0.52, 0.2);
-  Circle(cr, 0.0, 0.0, 1.0);
-  cairo_restore(cr);
-  SetSource(cr, Hex(0xF57C12));
-  cairo_fill_preserve(cr);
-  Outline(cr, 0.03);
+  EllipsePath(cr, 0.0, 0.0, 0.52, 0.2);
+  FillOutlined(cr, Hex(0xF57C12), 0.03);
   cairo_new_path(cr);
   cairo_move_to(cr, -0.45, 0.0);
   cairo_curve_to(cr, -0.15, 0.08, 0.15, 0.08, 0.45, 0.0);
