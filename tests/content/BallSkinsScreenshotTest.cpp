@@ -18,9 +18,8 @@
 #include "screens/CanvasManager.h"
 #include "screens/HomeCanvas.h"
 #include "support/PngImage.h"
-#include "support/TempDir.h"
+#include "support/WindowTest.h"
 #include "support/WindowedGameScene.h"
-#include "support/XvfbSession.h"
 
 namespace {
 
@@ -55,18 +54,14 @@ float DistanceToSkin(const PngImage& shot, glm::ivec2 centre, const engine::Imag
   return sum / static_cast<float>(count * 3 * 255);
 }
 
+class BallSkinsScreenshotTest : public testing_support::WindowTest {};
+
 // The whole game drawn in a window on an X server with all 25 ball types bought: once as they
 // fly, once lined up in a grid over the empty field so that each can be checked against its
 // skin. Set BRIKORA_SCREENSHOT_DIR to keep the pictures.
-TEST(BallSkinsScreenshotTest, EveryBallInTheFieldShowsItsOwnSkinWithALightRim) {
-  testing_support::XvfbSession xvfb;
-  if (!xvfb.Ok()) GTEST_SKIP() << "No X server to open a window on: " << xvfb.Error();
-  engine::Log log(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = true});
-  testing_support::TempDir temp;
-  const char* keep = std::getenv("BRIKORA_SCREENSHOT_DIR");
-  const std::string dir = keep != nullptr ? std::string(keep) : temp.Path().string();
-  const std::string flying = dir + "/balls-flying.png";
-  const std::string grid = dir + "/balls-grid.png";
+TEST_F(BallSkinsScreenshotTest, EveryBallInTheFieldShowsItsOwnSkinWithALightRim) {
+  const std::string flying = shots.Path("balls-flying.png");
+  const std::string grid = shots.Path("balls-grid.png");
 
   std::array<glm::ivec2, 26> centres{};
   {

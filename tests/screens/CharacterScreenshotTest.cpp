@@ -12,27 +12,22 @@
 #include "screens/CostumeManager.h"
 #include "screens/HomeCanvas.h"
 #include "support/PngImage.h"
-#include "support/TempDir.h"
+#include "support/WindowTest.h"
 #include "support/WindowedGameScene.h"
-#include "support/XvfbSession.h"
 
 namespace {
 
 using testing_support::PngImage;
 using testing_support::Rgb;
 
+class CharacterScreenshotTest : public testing_support::WindowTest {};
+
 // The throw-ball character in the world, as CreatePlayer makes it, drawn in a real window over
 // the field (bricks out of the way): a cow, then the same cow shocked. Set BRIKORA_SCREENSHOT_DIR
 // to keep the pictures.
-TEST(CharacterScreenshotTest, TheCowWearsItsMuzzleHornsAndEarsUntilTheShock) {
-  testing_support::XvfbSession xvfb;
-  if (!xvfb.Ok()) GTEST_SKIP() << "No X server to open a window on: " << xvfb.Error();
-  engine::Log log(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = true});
-  testing_support::TempDir temp;
-  const char* keep = std::getenv("BRIKORA_SCREENSHOT_DIR");
-  const std::string dir = keep != nullptr ? std::string(keep) : temp.Path().string();
-  const std::string dressed = dir + "/character-cow.png";
-  const std::string shocked = dir + "/character-shock.png";
+TEST_F(CharacterScreenshotTest, TheCowWearsItsMuzzleHornsAndEarsUntilTheShock) {
+  const std::string dressed = shots.Path("character-cow.png");
+  const std::string shocked = shots.Path("character-shock.png");
 
   glm::ivec2 centre{};
   float pixelsPerUnit = 0.0F;

@@ -30,7 +30,7 @@
 #include "support/FakeTimeServer.h"
 #include "support/PngImage.h"
 #include "support/ScopedEnv.h"
-#include "support/TempDir.h"
+#include "support/WindowTest.h"
 #include "support/XvfbSession.h"
 
 namespace {
@@ -87,14 +87,12 @@ TEST(GiftCanvasScreenshotTest, TheBoxBeforeAndAfterOpeningAndTheCountdownReachTh
   ScopedEnv video("SDL_VIDEODRIVER", "x11");
   ScopedEnv sound("SDL_AUDIODRIVER", "dummy");
   engine::Log log(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = true});
-  testing_support::TempDir temp;
-  const char* keep = std::getenv("BRIKORA_SCREENSHOT_DIR");
-  const std::string dir = keep != nullptr ? std::string(keep) : temp.Path().string();
-  const std::string waitingShot = dir + "/gift-waiting.png";
-  const std::string closedShot = dir + "/gift-closed.png";
-  const std::string burstShot = dir + "/gift-bursting.png";
-  const std::string openedShot = dir + "/gift-opened.png";
-  const std::string countdownShot = dir + "/gift-countdown.png";
+  const testing_support::ScreenshotDir shots;
+  const std::string waitingShot = shots.Path("gift-waiting.png");
+  const std::string closedShot = shots.Path("gift-closed.png");
+  const std::string burstShot = shots.Path("gift-bursting.png");
+  const std::string openedShot = shots.Path("gift-opened.png");
+  const std::string countdownShot = shots.Path("gift-countdown.png");
 
   FakeTimeServer server;
   bool saved = false;

@@ -32,8 +32,8 @@
 #include "support/FakeGameLinks.h"
 #include "support/PngImage.h"
 #include "support/ScopedEnv.h"
-#include "support/TempDir.h"
 #include "support/TestContent.h"
+#include "support/WindowTest.h"
 #include "support/XvfbSession.h"
 
 namespace {
@@ -51,11 +51,9 @@ TEST(IdleCanvasScreenshotTest, TheWindowAmountAndButtonsReachThePng) {
   ScopedEnv video("SDL_VIDEODRIVER", "x11");
   ScopedEnv sound("SDL_AUDIODRIVER", "dummy");
   engine::Log log(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = true});
-  testing_support::TempDir temp;
-  const char* keep = std::getenv("BRIKORA_SCREENSHOT_DIR");
-  const std::string dir = keep != nullptr ? std::string(keep) : temp.Path().string();
-  const std::string counting = dir + "/idle-counting.png";
-  const std::string done = dir + "/idle-done.png";
+  const testing_support::ScreenshotDir shots;
+  const std::string counting = shots.Path("idle-counting.png");
+  const std::string done = shots.Path("idle-done.png");
 
   bool saved = false;
   {

@@ -14,9 +14,8 @@
 #include "screens/HomeCanvas.h"
 #include "screens/ShopCanvas.h"
 #include "support/PngImage.h"
-#include "support/TempDir.h"
+#include "support/WindowTest.h"
 #include "support/WindowedGameScene.h"
-#include "support/XvfbSession.h"
 
 namespace {
 
@@ -34,18 +33,14 @@ bool Near(Rgb seen, int r, int g, int b, int tolerance = 24) {
          std::abs(seen.b - b) <= tolerance;
 }
 
+class ShopScreenshotTest : public testing_support::WindowTest {};
+
 // The shop as a player reaches it: the home screen's shop button, in a real window. Three skins
 // bought, the smiley chosen in the end, the rest on sale; the character's picture in between. Set
 // BRIKORA_SCREENSHOT_DIR to keep the picture.
-TEST(ShopScreenshotTest, TheGridShowsChosenOwnedAndForSaleSkins) {
-  testing_support::XvfbSession xvfb;
-  if (!xvfb.Ok()) GTEST_SKIP() << "No X server to open a window on: " << xvfb.Error();
-  engine::Log log(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = true});
-  testing_support::TempDir temp;
-  const char* keep = std::getenv("BRIKORA_SCREENSHOT_DIR");
-  const std::string dir = keep != nullptr ? std::string(keep) : temp.Path().string();
-  const std::string path = dir + "/shop.png";
-  const std::string pandaPath = dir + "/shop-panda.png";
+TEST_F(ShopScreenshotTest, TheGridShowsChosenOwnedAndForSaleSkins) {
+  const std::string path = shots.Path("shop.png");
+  const std::string pandaPath = shots.Path("shop-panda.png");
 
   glm::ivec2 golf{}, football{}, smiley{}, price{}, preview{};
   int gems = 0;

@@ -20,7 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "support/PngImage.h"
 #include "support/ScopedEnv.h"
-#include "support/TempDir.h"
+#include "support/WindowTest.h"
 #include "support/XvfbSession.h"
 
 namespace {
@@ -121,11 +121,6 @@ void CheckShot(const std::string& path) {
   EXPECT_GT(titlePixels, 500) << "the title is drawn";
 }
 
-std::string ShotPath(const testing_support::TempDir& temp, const char* name) {
-  const char* keep = std::getenv("BRIKORA_SCREENSHOT_DIR");
-  return (keep != nullptr ? std::string(keep) : temp.Path().string()) + "/" + name;
-}
-
 std::string LastLine(const engine::Log& log) { return log.Captured().empty() ? "" : log.Captured().back(); }
 
 // The whole way from the scene to pixels on an X server: a window with the SDL backend draws
@@ -137,8 +132,8 @@ TEST(SdlScreenshotTest, WindowOnAnXServer) {
   ScopedEnv video("SDL_VIDEODRIVER", "x11");
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   engine::Log log(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = true});
-  testing_support::TempDir temp;
-  const std::string path = ShotPath(temp, "render-window.png");
+  const testing_support::ScreenshotDir shots;
+  const std::string path = shots.Path("render-window.png");
 
   bool saved = false;
   {
@@ -173,8 +168,8 @@ TEST(SdlScreenshotTest, WindowOnAnXServer) {
 // no display at all.
 TEST(SdlScreenshotTest, OffscreenSoftwareRenderer) {
   engine::Log log(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = true});
-  testing_support::TempDir temp;
-  const std::string path = ShotPath(temp, "render-offscreen.png");
+  const testing_support::ScreenshotDir shots;
+  const std::string path = shots.Path("render-offscreen.png");
   engine::Scene scene(log);
   std::unique_ptr<engine::SdlRenderBackend> backend =
       engine::SdlRenderBackend::CreateOffscreen({540, 960}, log);
