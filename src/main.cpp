@@ -14,6 +14,7 @@
 #include "content/GameContent.h"
 #include "content/GameScene.h"
 #include "content/GameSetup.h"
+#include "content/SaveTransfer.h"
 #include "content/ScriptDriver.h"
 #include "core/SettingsFile.h"
 #include "engine/app/Runner.h"
@@ -60,6 +61,14 @@ int Run(int argc, char** argv) {
       "Read the game's data from DIR (default: assets beside the program, then ../share/brikora/assets)");
   std::vector<std::string> overrides;
   cli.add_option("--set", overrides, "Override one setting, KEY=VALUE (repeatable)")->allow_extra_args(false);
+  std::string exportPath;
+  auto* exportOption = cli.add_option(
+      "--export-save", exportPath, "Write the saved game of the data dir to FILE as a save file, then quit");
+  std::string importPath;
+  auto* importOption = cli.add_option("--import-save", importPath,
+                                      "Check the save file FILE, then make it the saved game of the data dir "
+                                      "(the old one is kept), then quit");
+  exportOption->excludes(importOption);
   brikora::sim::SimulateCommand simulate(cli);
   try {
     cli.parse(argc, argv);
@@ -77,6 +86,26 @@ int Run(int argc, char** argv) {
       }
     }
     return simulate.Run();
+  }
+  const bool transfer = !exportPath.empty() || !importPath.empty();
+  if (transfer) {
+    // Nothing is played: only the folders, the content and the settings a check reads apply.
+    for (const CLI::Option* option : cli.get_options()) {
+      const std::string name = option->get_name();
+      if (option->count() > 0 && option != exportOption && option != importOption && name != "--data-dir" &&
+          name != "--asset-dir" && name != "--config" && name != "--set") {
+        std::fprintf(stderr, "error: %s does not go with %s\n", name.c_str(),
+                     exportPath.empty() ? "--import-save" : "--export-save");
+        return kExitUsage;
+      }
+    }
+  }
+  if (!exportPath.empty()) {
+    const brikora::SaveTransferResult result =
+        brikora::ExportSave(dataDir.empty() ? brikora::DefaultDataDir() : dataDir, exportPath);
+    std::fprintf(result.status == 0 ? stdout : stderr, "%s%s\n",
+                 result.status == 0 ? "" : "error: ", result.message.c_str());
+    return result.status;
   }
   if (!scriptPath.empty() && !headless) {
     std::fprintf(stderr, "error: --script needs --headless\n");
@@ -126,6 +155,30 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "warning: cannot create the data directory %s: %s; nothing will be saved\n",
                  options.dataDir.c_str(), std::strerror(errno));
   }
+
+  if (!importPath.empty()) {
+    // The check's own lines are no part of the game's log: the one line below says it all.
+    engine::Log quiet(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = false});
+    brikora::SettingsSources sources;
+    sources.configDir = brikora::DefaultConfigDir();
+    sources.configFile = configPath;
+    sources.overrides = overrides;
+    brikora::SettingsLoad loaded = brikora::LoadSettings(sources, quiet);
+    if (loaded.exitStatus != 0) {
+      std::fprintf(stderr, "error: %s\n", loaded.error.c_str());
+      return loaded.exitStatus;
+    }
+    options.settings = std::move(loaded.settings);
+    const brikora::SaveTransferResult result = brikora::ImportSave(options, importPath);
+    std::fprintf(result.status == 0 ? stdout : stderr, "%s%s\n",
+                 result.status == 0 ? "" : "error: ", result.message.c_str());
+    return result.status;
+  }
+  // Held for the whole run: an import waits for the game to quit, and the game for an import to end.
+  const brikora::DataDirLock dataDirLock =
+      brikora::DataDirLock::ForGame(options.dataDir, [](const std::string& dir) {
+        std::fprintf(stderr, "waiting for a save import into %s to end\n", dir.c_str());
+      });
 
   engine::Log::Options logOptions;
   logOptions.filePath = options.dataDir + "/brikora.log";

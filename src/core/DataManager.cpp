@@ -224,6 +224,10 @@ platform::DateTime DataManager::GetDate(std::string_view key, platform::DateTime
   return ParseGeneralDate(*stored).value_or(defaultValue);
 }
 
+void DataManager::NoteRepair(std::string line) {
+  if (m_repairs.size() < kMaxRepairs) m_repairs.push_back(std::move(line));
+}
+
 bool DataManager::HasKey(std::string_view key) const { return !key.empty() && m_store.HasKey(key); }
 
 void DataManager::DeleteKey(std::string_view key) {

@@ -69,6 +69,13 @@ class DataManager : public engine::Component {
 
   engine::PrefStore& Store() const { return m_store; }
 
+  // What the readers of stored values mended in this run (RecordRepair::Finish), one line per
+  // record or field, oldest first (the first kMaxRepairs): a save import refuses a file whose
+  // values the game would have to mend.
+  const std::vector<std::string>& Repairs() const { return m_repairs; }
+  void NoteRepair(std::string line);
+  static constexpr std::size_t kMaxRepairs = 100;
+
   // Set when a non-empty more-games list is available; the home screen shows its button then.
   // Never cleared during a run.
   bool IsMoreGamesDataReady = false;
@@ -113,6 +120,7 @@ class DataManager : public engine::Component {
   bool CanFetch() const;
 
   engine::PrefStore& m_store;
+  std::vector<std::string> m_repairs;
 };
 
 }  // namespace brikora

@@ -68,6 +68,7 @@ void RecordRepair::Finish(DataManager& data, engine::Log& log, std::string_view 
   if (Empty()) return;
   const std::string copy = KeepDamagedCopy(data, m_key, storedText);
   if (m_reset) {
+    data.NoteRepair(fmt::format("\"{}\" cannot be read ({})", m_key, *m_reset));
     log.Warnf("Stored \"{}\" cannot be read ({}); a new record is used, the text is kept under \"{}\"", m_key,
               *m_reset, copy);
     return;
@@ -76,6 +77,10 @@ void RecordRepair::Finish(DataManager& data, engine::Log& log, std::string_view 
     return note.first.empty() ? fmt::format("Stored \"{}\": {}", m_key, note.second)
                               : fmt::format("Stored \"{}\" field {}: {}", m_key, note.first, note.second);
   };
+  for (const auto& note : m_notes) {
+    data.NoteRepair(note.first.empty() ? fmt::format("\"{}\": {}", m_key, note.second)
+                                       : fmt::format("\"{}\" field {}: {}", m_key, note.first, note.second));
+  }
   if (m_notes.size() == 1) {
     log.Warnf("{} (the text as it was is kept under \"{}\")", line(m_notes.front()), copy);
     return;

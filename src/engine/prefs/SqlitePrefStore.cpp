@@ -948,4 +948,133 @@ void SqlitePrefStore::LimitPages(std::int64_t pages) {
   sqlite3_exec(m_db.get(), limit.c_str(), nullptr, nullptr, nullptr);
 }
 
+std::optional<std::vector<SqlitePrefStore::Entry>> SqlitePrefStore::ReadFile(
+    const std::filesystem::path& path, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = "there is no saved game";
+    return std::nullopt;
+  }
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+  Db db(raw);
+  if (rc != SQLITE_OK) {
+    error = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+    return std::nullopt;
+  }
+  sqlite3_busy_timeout(raw, 2000);
+  auto single = [&](const char* sql, std::string& first) {
+    sqlite3_stmt* stmt = nullptr;
+    int code = sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr);
+    if (code != SQLITE_OK) return code;
+    Stmt owner(stmt);
+    code = sqlite3_step(stmt);
+    if (code == SQLITE_ROW) {
+      const auto* text = sqlite3_column_text(stmt, 0);
+      first = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+    }
+    while (code == SQLITE_ROW) code = sqlite3_step(stmt);
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+  };
+  // The check and the scan see one state of the file, whatever a running game writes meanwhile.
+  if (sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(raw);
+    return std::nullopt;
+  }
+  std::string check;
+  std::string hasPrefs;
+  if (single("PRAGMA integrity_check(1)", check) != SQLITE_OK ||
+      single("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", hasPrefs) !=
+          SQLITE_OK) {
+    error = sqlite3_errmsg(raw);
+    return std::nullopt;
+  }
+  if (check != "ok") {
+    error = "it is damaged (" + check + ")";
+    return std::nullopt;
+  }
+  if (hasPrefs != "1") {
+    error = "it holds no values of the game";
+    return std::nullopt;
+  }
+  std::vector<Entry> entries;
+  for (auto& [key, row] : ScanRows(raw)) entries.emplace_back(key, std::move(row.value));
+  sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+  return entries;
+}
+
+std::string SqlitePrefStore::WriteNewFile(const std::filesystem::path& path, std::span<const Entry> entries) {
+  std::string error = CreateStore(path);
+  if (!error.empty()) return error;
+  {
+    sqlite3* raw = nullptr;
+    const int opened =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    Db db(raw);
+    sqlite3_stmt* insert = nullptr;
+    if (opened != SQLITE_OK) {
+      error = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(opened);
+    } else if (sqlite3_exec(raw, "PRAGMA synchronous=FULL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr) !=
+                   SQLITE_OK ||
+               sqlite3_prepare_v2(raw, "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", -1,
+                                  &insert, nullptr) != SQLITE_OK) {
+      error = sqlite3_errmsg(raw);
+    }
+    Stmt stmt(insert);
+    for (const auto& [key, value] : entries) {
+      if (!error.empty()) break;
+      StatementReset reset(insert);
+      int rc = BindText(insert, 1, key);
+      if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(insert, 2, kKindInt);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int64(insert, 3, *integer);
+      } else if (const auto* real = std::get_if<double>(&value)) {
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(insert, 2, kKindFloat);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_double(insert, 3, *real);
+      } else {
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(insert, 2, kKindString);
+        if (rc == SQLITE_OK) rc = BindText(insert, 3, std::get<std::string>(value));
+      }
+      if (rc == SQLITE_OK) rc = sqlite3_step(insert);
+      if (rc != SQLITE_DONE) error = fmt::format("\"{}\": {}", key, sqlite3_errmsg(raw));
+    }
+    stmt.reset();
+    if (error.empty() && sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      error = sqlite3_errmsg(raw);
+    }
+    // Closing folds the WAL into the file and removes it.
+  }
+  std::error_code ec;
+  if (error.empty() && std::filesystem::exists(WithSuffix(path, "-wal"), ec)) error = FoldWal(path);
+  if (!error.empty()) {
+    std::filesystem::remove(path, ec);
+    std::filesystem::remove(WithSuffix(path, "-wal"), ec);
+  }
+  std::filesystem::remove(WithSuffix(path, "-shm"), ec);
+  return error;
+}
+
+std::string SqlitePrefStore::FoldWal(const std::filesystem::path& path) {
+  sqlite3* raw = nullptr;
+  const int opened =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+  Db db(raw);
+  if (opened != SQLITE_OK) return raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(opened);
+  sqlite3_busy_timeout(raw, 2000);
+  int busy = 0;
+  int frames = 0;
+  int folded = 0;
+  if (sqlite3_wal_checkpoint_v2(raw, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &frames, &folded) != SQLITE_OK) {
+    return sqlite3_errmsg(raw);
+  }
+  if (frames > 0 && folded < frames) busy = 1;
+  db.reset();
+  std::error_code ec;
+  if (busy != 0) return "another program holds the store";
+  if (std::filesystem::exists(WithSuffix(path, "-wal"), ec) && SizeOf(WithSuffix(path, "-wal")) > 0) {
+    return "its -wal file is still there";
+  }
+  return {};
+}
+
 }  // namespace engine

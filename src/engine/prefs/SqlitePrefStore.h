@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,20 @@ class SqlitePrefStore final : public PrefStore {
   // As Open, but falls back to an in-memory store whose Saves() is false (with a log line)
   // instead of giving null.
   static std::unique_ptr<PrefStore> OpenOrMemory(const std::filesystem::path& path, Log& log);
+
+  // One value of a store file as SQLite holds it (the kind follows the value).
+  using Entry = std::pair<std::string, RawValue>;
+  // Every value of the store file at `path`, by key, read in one snapshot without changing the
+  // file (a running game may hold it). Nothing, with `error` saying why, when the file is no
+  // store of the game's or cannot be read whole (it is then left for the game's own repair).
+  static std::optional<std::vector<Entry>> ReadFile(const std::filesystem::path& path, std::string& error);
+  // Makes a store file at `path` holding `entries` (an integer becomes an int, a double a float,
+  // a text a string), whole on its own with no -wal beside it and readable by the owner only;
+  // any file at `path` is replaced. Empty on success, else the reason (nothing is left behind).
+  static std::string WriteNewFile(const std::filesystem::path& path, std::span<const Entry> entries);
+  // Folds the -wal file of the store at `path` into it, so that the file alone holds every
+  // value. Empty on success, else the reason.
+  static std::string FoldWal(const std::filesystem::path& path);
 
   ~SqlitePrefStore() override;
 
