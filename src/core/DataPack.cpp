@@ -63,6 +63,10 @@ std::optional<DataPack> DataPack::FromJson(std::string_view text, std::string& e
     // e.what() quotes the text around the fault: only the position goes to the log.
     error = fmt::format("the answer is not JSON (fault at byte {})", e.byte);
     return std::nullopt;
+  } catch (const Json::exception&) {
+    // A number too large for any type (out_of_range 406) is refused by the parser too.
+    error = "the answer holds a number out of range";
+    return std::nullopt;
   }
   if (!root.is_object()) {
     error = fmt::format("the answer is a {}, not an object", root.type_name());

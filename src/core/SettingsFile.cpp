@@ -183,6 +183,17 @@ std::optional<SettingsError> ApplySettingsText(Settings& settings, std::string_v
   } catch (const nlohmann::json::parse_error& error) {
     return SettingsError{fmt::format("{}: line {}: {}", fileName,
                                      LineAt(text, error.byte == 0 ? 0 : error.byte - 1), ParseReason(error))};
+  } catch (const nlohmann::json::exception& error) {
+    // A number too large for any type (out_of_range 406): the message quotes it, which finds its line.
+    const std::string_view what = error.what();
+    const std::size_t open = what.find('\'');
+    const std::size_t close = what.rfind('\'');
+    std::size_t at = 0;
+    if (open != std::string_view::npos && close > open + 1) {
+      at = text.find(what.substr(open + 1, close - open - 1));
+      if (at == std::string_view::npos) at = 0;
+    }
+    return SettingsError{fmt::format("{}: line {}: a number out of range", fileName, LineAt(text, at))};
   }
   if (!document.is_object()) {
     return SettingsError{fmt::format("{}: line 1: wants one JSON object of settings", fileName)};

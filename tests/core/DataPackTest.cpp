@@ -63,6 +63,10 @@ TEST(DataPackTest, AnythingButAListOfGamesIsRefusedWithAReasonThatQuotesNothing)
       {"index a fraction", R"({"List": [{"Index": 1.5}]})", "\"Index\" is a number"},
       {"index too large", R"({"List": [{"Index": 2147483648}]})", "not a 32-bit integer"},
       {"id a bool", R"({"ID": true, "List": []})", "\"ID\" is a boolean"},
+      // The parser itself throws another kind of error for these.
+      {"id a number too large for any type", R"({"ID":4444444444444444444444444444444E4444444444444444444u)",
+       "number out of range"},
+      {"index a number too large for any type", R"({"List": [{"Index": 1e999}]})", "number out of range"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -113,7 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadPlayerFile{"{\"timeServerHost\": \"time.test\", \"timeServerPort\": 70000}", "wants a port"},
         BadPlayerFile{"{\"timeServerHost\": \"time.test\",\n\"storeWebUrl\": \"file:///x/{0}\"}",
                       "line 2: \"storeWebUrl\" wants an http"},
-        BadPlayerFile{"[\"timeServerHost\"]", "one JSON object"}, BadPlayerFile{"", "line 1"}));
+        BadPlayerFile{"[\"timeServerHost\"]", "one JSON object"}, BadPlayerFile{"", "line 1"},
+        BadPlayerFile{"{\n  \"timeServerHost\": \"time.test\",\n  \"timeServerPort\": 1e400\n}",
+                      "line 3: a number out of range"}));
 
 TEST_F(SettingsFileTest, AnUnknownKeyInThePlayersFileIsSkippedWithALogLine) {
   WritePlayerFile("{\"timeServerHost\": \"time.test\",\n \"tiemServerPort\": 9}");

@@ -167,6 +167,9 @@ std::optional<DataError> ParseDataFile(const std::string& path, const std::strin
       what.remove_prefix(colon + 2);
     }
     return DataError{displayName, fmt::format("line {}", line), std::string(what)};
+  } catch (const nlohmann::json::exception&) {
+    // A number too large for any type (out_of_range 406) is refused by the parser too.
+    return DataError{displayName, {}, "holds a number out of range"};
   }
   return std::nullopt;
 }

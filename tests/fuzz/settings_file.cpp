@@ -1,0 +1,54 @@
+// The settings file and the --set overrides. A bad text changes nothing; a good one gives
+// settings whose own file text reads back to the same settings.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Settings.h"
+#include "core/SettingsFile.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, std::string_view detail) {
+  std::fprintf(stderr, "settings: %s: %.300s\n", what, std::string(detail).c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string defaults = brikora::SettingsFileText(brikora::Settings{});
+  for (bool strict : {true, false}) {
+    brikora::Settings settings;
+    std::vector<std::string> skipped;
+    const auto error = brikora::ApplySettingsText(settings, text, "settings.json", strict, &skipped);
+    const std::string written = brikora::SettingsFileText(settings);
+    if (error) {
+      if (error->message.empty()) Fail("an error without a message", text);
+      if (written != defaults) Fail("a refused file changed the settings", text);
+      continue;
+    }
+    if (strict && !skipped.empty()) Fail("an unknown key passed a strict read", text);
+    brikora::Settings reread;
+    if (const auto again = brikora::ApplySettingsText(reread, written, "settings.json", true)) {
+      Fail("the game's own settings text was refused", again->message + " in " + written);
+    }
+    if (brikora::SettingsFileText(reread) != written) Fail("the settings text changed on reading", written);
+  }
+  // Each line as a --set override.
+  brikora::Settings settings;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string before = brikora::SettingsFileText(settings);
+    const auto error = brikora::ApplySettingsOverride(settings, text.substr(start, end - start));
+    if (error && brikora::SettingsFileText(settings) != before)
+      Fail("a refused override changed the settings", text);
+    start = end + 1;
+  }
+  return 0;
+}
