@@ -18,6 +18,7 @@
 #include "content/HudLayout.h"
 #include "content/MenuScreens.h"
 #include "content/ModesLayout.h"
+#include "content/ResultScreens.h"
 #include "content/ScreenSprites.h"
 #include "content/ShopLayout.h"
 #include "content/SoundBank.h"
@@ -30,6 +31,8 @@
 #include "core/Settings.h"
 #include "economy/EconomyManager.h"
 #include "economy/GemManager.h"
+#include "engine/app/Clipboard.h"
+#include "engine/app/sdl/SdlClipboard.h"
 #include "engine/app/sdl/Window.h"
 #include "engine/app/sdl/WindowShaker.h"
 #include "engine/audio/Audio.h"
@@ -72,9 +75,11 @@
 #include "platform/RewardedVideoDesktop.h"
 #include "platform/UrlOpener.h"
 #include "screens/AndroidQuit.h"
+#include "screens/BreakPointCanvas.h"
 #include "screens/CanvasManager.h"
 #include "screens/CostumeManager.h"
 #include "screens/GameModesCanvas.h"
+#include "screens/GameOverCanvas.h"
 #include "screens/GiftCanvas.h"
 #include "screens/HomeCanvas.h"
 #include "screens/IdleCanvas.h"
@@ -260,6 +265,12 @@ void AddEngineServices(engine::Scene& scene, const LaunchOptions& options, engin
   scene.AddService<platform::GameServices>(std::make_unique<platform::DesktopGameServices>(
       log, std::vector<std::string>{settings.endlessLeaderboardId, settings.levelsLeaderboardId}, boards));
   scene.AddService<platform::LocalNotifications>(std::make_unique<platform::DesktopLocalNotifications>(log));
+  // A shared score goes to the clipboard; headless runs keep it for the driver's dump.
+  if (window != nullptr) {
+    scene.AddService<engine::Clipboard>(std::make_unique<engine::SdlClipboard>(log));
+  } else {
+    scene.AddService<engine::Clipboard>(std::make_unique<engine::RecordingClipboard>());
+  }
 }
 
 void BuildGameScene(engine::Scene& scene) {
@@ -283,6 +294,7 @@ void BuildGameScene(engine::Scene& scene) {
   RegisterScreenSprites(scene);
   RegisterGiftSprites(scene);
   RegisterModesSprites(scene);
+  RegisterResultSprites(scene);
   CharacterLooks characterLooks = MakeCharacterLooks(scene);
   InGameCanvas& inGame = AddInGameCanvas(scene, context);
   // Where the HUD used to hear of pauses and the quit: first among the game's parts.
@@ -297,6 +309,8 @@ void BuildGameScene(engine::Scene& scene) {
   ShopCanvas& shop = LoadShopCanvas(scene, context);
   GameModesCanvas& modes = LoadGameModesCanvas(scene, context);
   UnlockLevelCanvas& unlock = LoadUnlockLevelCanvas(scene, context);
+  BreakPointCanvas& breakPoint = LoadBreakPointCanvas(scene, context);
+  GameOverCanvas& gameOver = LoadGameOverCanvas(scene, context, toast);
   engine::GameObject& root = scene.CreateObject("GameManager");
   root.SetActive(false);
   auto& data = root.AddComponent<DataManager>(scene.Service<engine::PrefStore>());
@@ -310,7 +324,11 @@ void BuildGameScene(engine::Scene& scene) {
   canvases.HomeCanvas = &home;
   canvases.OptionsCanvas = &options;
   canvases.PauseCanvas = &pause;
+  canvases.BreakPointCanvas = &breakPoint;
+  canvases.GameOverCanvas = &gameOver;
   pause.m_CanvasesToDeactivated = {inGame.GetComponent<engine::ui::Canvas>()};
+  breakPoint.m_CanvasesToDeactivated = {inGame.GetComponent<engine::ui::Canvas>()};
+  gameOver.m_CanvasesToDeactivated = {inGame.GetComponent<engine::ui::Canvas>()};
   // The screen underneath takes no touches while the one above it is open.
   home.m_CanvasesToDeactivated = {inGame.GetComponent<engine::ui::Canvas>()};
   options.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
@@ -404,6 +422,7 @@ void BuildGameScene(engine::Scene& scene) {
   context.throwBall.Set(levels);
   context.playerCreator.Set(players);
   context.inGameControls.Set(inGame);
+  context.gameOverScreen.Set(gameOver);
   context.CheckComplete();
 
   root.SetActive(true);

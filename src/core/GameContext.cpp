@@ -44,6 +44,7 @@ std::vector<std::string_view> GameContext::MissingParts() const {
   check(ballLooks.IsSet(), "ballLooks");
   check(throwBall.IsSet(), "throwBall");
   check(inGameControls.IsSet(), "inGameControls");
+  check(gameOverScreen.IsSet(), "gameOverScreen");
   check(levels.IsSet(), "levels");
   check(playerCreator.IsSet(), "playerCreator");
   return missing;

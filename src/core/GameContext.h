@@ -114,6 +114,7 @@ struct GameContext {
   Required<BallLooks> ballLooks;               // costumes
   Required<ThrowBallMode> throwBall;           // levels
   Required<ThrowBallControls> inGameControls;  // inGame
+  Required<GameOverScreen> gameOverScreen;     // the game-over screen
 
   // The throw-ball mode: its field and its player's maker (the skins, CreatePlayer).
   Required<LevelManager> levels;

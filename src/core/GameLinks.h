@@ -76,6 +76,15 @@ class ThrowBallMode {
   virtual int CurrentLevelID() const = 0;
 };
 
+// GameOverCanvas: what the controller tells the game-over screen before showing it.
+class GameOverScreen {
+ public:
+  virtual ~GameOverScreen() = default;
+  // Whether the game that ended had not been revived yet: only such a game counts as played
+  // and may be revived.
+  virtual void SetFirstTour(bool isFirstTour) = 0;
+};
+
 // InGameCanvas: the throw-ball mode's fast-forward button.
 class ThrowBallControls {
  public:

@@ -165,6 +165,8 @@ engine::Routine GameManager::GameOverRoutine() {
   // Until the mode's game-over screen is in the scene, a game over goes straight home, and the
   // main field comes back under it.
   const bool hasGameOverScreen = screens.HasCanvas("GameOverCanvas");
+  // Told now: the flag is false from here on, and the screen opens a frame later at the soonest.
+  if (hasGameOverScreen) Context().gameOverScreen->SetFirstTour(isFirstTour);
   screens.ShowCanvasWhenReady(hasGameOverScreen ? "GameOverCanvas" : "HomeCanvas", 0.0F);
   isFirstTour = false;
   DestroyActivePlayer();

@@ -8,17 +8,24 @@
 #include "core/GameManager.h"
 #include "core/GameSession.h"
 #include "economy/EconomyManager.h"
+#include "engine/app/Clipboard.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "field/HitBallManager.h"
 #include "field/WallManager.h"
 #include "levelmode/LevelManager.h"
 #include "platform/RewardedVideo.h"
+#include "screens/BreakPointCanvas.h"
 #include "screens/CanvasManager.h"
 #include "screens/CostumeManager.h"
 #include "screens/GameModesCanvas.h"
+#include "screens/GameOverCanvas.h"
 #include "screens/HomeCanvas.h"
 #include "screens/IdleCanvas.h"
 #include "screens/InGameCanvas.h"
+#include "screens/ScreenConfetti.h"
 #include "screens/UnlockLevelCanvas.h"
 #include "services/AdmobManager.h"
 #include "services/NotificationManager.h"
@@ -129,6 +136,44 @@ TEST_F(GameSceneWiringTest, TheLinksUpwardsAreTheScenesParts) {
   EXPECT_EQ(context.ballLooks.Get(), static_cast<brikora::BallLooks*>(context.costumes.Get()));
   EXPECT_EQ(context.events.Get(), scene->FindService<brikora::GameEvents>());
   EXPECT_EQ(scene->FindObjectsOfType<brikora::GameSession>(true).size(), 1U) << "one session keeps the saves";
+}
+
+// The throw-ball end screens: registered by name, told by the controller, dressed and wired.
+TEST_F(GameSceneWiringTest, TheThrowBallEndScreensAreWired) {
+  const brikora::GameContext& context = Context();
+  auto* over = dynamic_cast<brikora::GameOverCanvas*>(context.canvases->GameOverCanvas);
+  auto* breakPoint = dynamic_cast<brikora::BreakPointCanvas*>(context.canvases->BreakPointCanvas);
+  ASSERT_NE(over, nullptr);
+  ASSERT_NE(breakPoint, nullptr);
+  EXPECT_EQ(context.gameOverScreen.Get(), static_cast<brikora::GameOverScreen*>(over));
+  auto* inGameCanvas = context.inGame->GetComponent<engine::ui::Canvas>();
+  EXPECT_EQ(over->m_CanvasesToDeactivated, std::vector<engine::ui::Canvas*>{inGameCanvas});
+  EXPECT_EQ(breakPoint->m_CanvasesToDeactivated, std::vector<engine::ui::Canvas*>{inGameCanvas});
+
+  for (const auto* part :
+       {static_cast<const void*>(over->darkPanelFade), static_cast<const void*>(over->konfetiParticle),
+        static_cast<const void*>(over->newRecordObject), static_cast<const void*>(over->titleText),
+        static_cast<const void*>(over->scoreText), static_cast<const void*>(over->bestScoreText),
+        static_cast<const void*>(over->reviveButton), static_cast<const void*>(over->replayNextButton),
+        static_cast<const void*>(over->replayNextButtonImage), static_cast<const void*>(over->toast),
+        static_cast<const void*>(breakPoint->darkPanelFade),
+        static_cast<const void*>(breakPoint->konfetiParticle),
+        static_cast<const void*>(breakPoint->titleText)}) {
+    EXPECT_NE(part, nullptr);
+  }
+  EXPECT_TRUE(over->replayIcon.texture.Valid());
+  EXPECT_TRUE(over->nextIcon.texture.Valid());
+  EXPECT_NE(over->replayIcon, over->nextIcon);
+  // Every button has its click (what each does is the scenarios' part).
+  for (const char* name : {"ReplayNextButton", "ExtraLifeButton", "ShareButton", "BackButton"}) {
+    engine::GameObject* button = over->GetGameObject().FindChild(std::string("Window/") + name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_GT(button->GetComponent<engine::ui::Button>()->OnClick().ListenerCount(), 0U) << name;
+  }
+  engine::GameObject* ok = breakPoint->GetGameObject().FindChild("Window/OKButton");
+  ASSERT_NE(ok, nullptr);
+  EXPECT_GT(ok->GetComponent<engine::ui::Button>()->OnClick().ListenerCount(), 0U);
+  EXPECT_NE(scene->FindService<engine::Clipboard>(), nullptr) << "the share's text goes somewhere";
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(ScreensScenarioTest, ShowAsksForAScreenByName) {
   EXPECT_EQ(shown.dumps[0]["screens"], json::array({"InGameCanvas", "HomeCanvas", "OptionsCanvas"}));
   EXPECT_EQ(shown.dumps[0]["texts"]["OptionsCanvas"]["Title"], "Options");
 
-  for (const char* line : {"show Nowhere\n", "show\n", "show GameOverCanvas\n", "key home\n"}) {
+  for (const char* line : {"show Nowhere\n", "show\n", "key home\n"}) {
     const GameRun bad = RunGame(Args(data), std::string("advance 0.1\n") + line, data);
     EXPECT_EQ(bad.status, 2) << line;
     EXPECT_NE(bad.err.find("error: line 2:"), std::string::npos) << line << bad.err;

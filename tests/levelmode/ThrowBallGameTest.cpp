@@ -19,6 +19,7 @@
 #include "levelmode/ProjectileTrajectoryController.h"
 #include "levelmode/ThrowBall.h"
 #include "screens/CanvasManager.h"
+#include "screens/GameOverCanvas.h"
 #include "screens/InGameCanvas.h"
 #include "screens/PauseCanvas.h"
 #include "support/GameSceneFixture.h"
@@ -38,6 +39,9 @@ class ThrowBallGameTest : public testing_support::GameSceneFixture {
   const brikora::GameContext& Context() const { return scene->Service<brikora::GameContext>(); }
   LevelManager& Levels() const { return *Context().levels; }
   brikora::PlayerManager* Player() const { return game->activePlayerManager; }
+  brikora::GameOverCanvas* GameOverScreen() const {
+    return dynamic_cast<brikora::GameOverCanvas*>(Context().canvases->GameOverCanvas);
+  }
   engine::ScriptedInputSource& Fingers() const {
     return *scene->Service<engine::Input>().FindSource<engine::ScriptedInputSource>();
   }
@@ -261,9 +265,9 @@ TEST_F(ThrowBallGameTest, ARowReachingTheBottomEndsTheGameAndLeavesTheMainFieldA
   EXPECT_FALSE(game->play) << "the bottom row reached the trigger";
   Advance(1.5);
   EXPECT_EQ(Player(), nullptr);
-  EXPECT_TRUE(Levels().Bricks().empty()) << "no throw-ball row under the home screen";
-  EXPECT_EQ(game->Score(), mainLevel);
-  EXPECT_EQ(MainFieldState(), mainBefore);
+  EXPECT_TRUE(Levels().Bricks().empty()) << "no throw-ball row under the game-over screen";
+  ASSERT_NE(GameOverScreen(), nullptr);
+  EXPECT_TRUE(GameOverScreen()->IsShowing());
   EXPECT_TRUE(Levels().LastSavedLevel().isNull) << "the finished game's record is cleared";
 
   // Revive: the saved field comes back with rows 6 and 7 empty; once only.
@@ -280,11 +284,17 @@ TEST_F(ThrowBallGameTest, ARowReachingTheBottomEndsTheGameAndLeavesTheMainFieldA
   Levels().MoveRows();
   Advance(2.5);
   EXPECT_EQ(Player(), nullptr);
-  EXPECT_EQ(MainFieldState(), mainBefore);
   game->Revive();
   Advance(0.5);
   EXPECT_EQ(Player(), nullptr) << "a revived game cannot be revived again";
   EXPECT_TRUE(Levels().Bricks().empty());
+
+  // Home from the game-over screen: the main field comes back as it was.
+  GameOverScreen()->BackButton_Click();
+  Advance(1.5);
+  EXPECT_FALSE(GameOverScreen()->IsShowing());
+  EXPECT_EQ(game->Score(), mainLevel);
+  EXPECT_EQ(MainFieldState(), mainBefore);
 }
 
 TEST_F(ThrowBallGameTest, CompletingALevelTwiceCountsOnceAndUnlocksTheNext) {

@@ -32,7 +32,8 @@ class FakeGameLinks final : public brikora::SoundPlayer,
                             public brikora::BallOwner,
                             public brikora::BallLooks,
                             public brikora::ThrowBallMode,
-                            public brikora::ThrowBallControls {
+                            public brikora::ThrowBallControls,
+                            public brikora::GameOverScreen {
  public:
   void Play_Sound(std::string_view soundName, float vol) override {
     sounds.push_back(std::string(soundName) + " " + Volume(vol));
@@ -73,6 +74,7 @@ class FakeGameLinks final : public brikora::SoundPlayer,
   int CurrentLevelID() const override { return 0; }
   void ShowFastForward() override {}
   void HideFastForward() override {}
+  void SetFirstTour(bool isFirstTour) override { firstTours.push_back(isFirstTour); }
 
   // Sets every link `context` still lacks: to the real part when the test added it, else to
   // this.
@@ -88,6 +90,7 @@ class FakeGameLinks final : public brikora::SoundPlayer,
     Fill(context.ballLooks, context.costumes);
     Fill(context.throwBall, context.levels);
     Fill(context.inGameControls, context.inGame);
+    if (!context.gameOverScreen.IsSet()) context.gameOverScreen.Set(*this);
   }
 
   // "name volume", e.g. "buy 0.25".
@@ -106,6 +109,8 @@ class FakeGameLinks final : public brikora::SoundPlayer,
   std::vector<std::string> balls;
   // What BallLook answers for every ball type; null: the balls keep their own colours.
   std::shared_ptr<engine::Material> ballLook;
+  // What the game-over screen was told, in order.
+  std::vector<bool> firstTours;
   // What OpenReviveLevel answers: a game over to continue.
   bool reviveAvailable = true;
 
