@@ -18,6 +18,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "levelmode/Tutorial.h"
 #include "screens/InGameCanvas.h"
 
 namespace brikora {
@@ -27,6 +28,10 @@ engine::ui::Sprite SpriteNamed(const engine::ui::UiSystem* ui, std::string_view 
   const engine::ui::Sprite* sprite = ui != nullptr ? ui->FindSprite(name) : nullptr;
   return sprite != nullptr ? *sprite : engine::ui::Sprite{};
 }
+
+// The hint slides half a world unit a second as the camera shows it: 960 canvas units span the
+// camera's 36.
+constexpr float kTutorialSlide = 0.5F * 960.0F / 36.0F;
 
 }  // namespace
 
@@ -77,8 +82,17 @@ InGameCanvas& AddInGameCanvas(engine::Scene& scene, const GameContext& context) 
   }
   hud.tutorialText = bind.Object("TutorialText");
   hud.tutorialOKButton = bind.Object("TutorialOKButton");
+  bind.Button("TutorialOKButton", [&hud] { hud.TutorialOKButton_Click(); });
   hud.tapImageTutorial = bind.Object("TapImageTutorial");
-  hud.moveImageTutorial = bind.Object("MoveImageTutorial");
+  hud.moveImageTutorial = bind.Object("MoveTutorial/MoveImageTutorial");
+  // A finger pressing and pulling down, then lifted; another circling where the aim is taken.
+  if (hud.tapImageTutorial != nullptr) {
+    auto& tap = hud.tapImageTutorial->AddComponent<Tutorial>(context);
+    tap.sprite1 = SpriteNamed(ui, "tutorialFingerDown");
+    tap.sprite2 = SpriteNamed(ui, "tutorialFingerUp");
+    tap.slideSpeed = kTutorialSlide;
+  }
+  if (hud.moveImageTutorial != nullptr) hud.moveImageTutorial->AddComponent<Tutorial2>(context);
 
   // Row i buys item i: the tap, then the 25 ball types.
   if (engine::GameObject* rows = bind.Object("BottomArea/BallsPanel/Viewport/Panel")) {

@@ -140,8 +140,44 @@ void InGameCanvas::Show() {
   if (tapImageTutorial != nullptr) tapImageTutorial->SetActive(false);
   if (tutorialText != nullptr) tutorialText->SetActive(false);
   if (tutorialOKButton != nullptr) tutorialOKButton->SetActive(false);
+  if (moveImageTutorial != nullptr) moveImageTutorial->SetActive(false);
+  m_tutorialShowing = false;
   if (fastForwardButton != nullptr) fastForwardButton->GetGameObject().SetActive(false);
   BaseCanvas::Show();
+  if (throwBall && !Context().data->GetBool(kTutorialSeenKey, false)) ShowTutorial();
+}
+
+void InGameCanvas::ShowTutorial() {
+  if (tutorialText != nullptr) {
+    if (auto* text = tutorialText->GetComponent<engine::ui::Text>()) text->SetText(kTutorialMessage);
+  }
+  for (engine::GameObject* object : {tutorialText, tutorialOKButton, tapImageTutorial, moveImageTutorial}) {
+    if (object != nullptr) object->SetActive(true);
+  }
+  m_tutorialShowing = true;
+}
+
+void InGameCanvas::EndTutorial() {
+  for (engine::GameObject* object : {tutorialText, tutorialOKButton, tapImageTutorial, moveImageTutorial}) {
+    if (object != nullptr) object->SetActive(false);
+  }
+  if (m_tutorialShowing) Context().data->SetBool(kTutorialSeenKey, true);
+  m_tutorialShowing = false;
+}
+
+void InGameCanvas::TutorialOKButton_Click() {
+  Context().sound->Play_Sound("butonClick", 0.25F);
+  EndTutorial();
+}
+
+void InGameCanvas::Update() {
+  if (!m_tutorialShowing) return;
+  const PlayerManager* player = Context().game->activePlayerManager;
+  if (player == nullptr) return;
+  if (player->playerStatus == PlayerStatus::ThrowingBalls ||
+      player->playerStatus == PlayerStatus::WaitingBalls) {
+    EndTutorial();
+  }
 }
 
 void InGameCanvas::DelayedUpdate() {

@@ -46,6 +46,9 @@ class InGameCanvas : public BaseCanvas, public ThrowBallControls {
 
   static constexpr const char* kBoosterPanelKey = "IsBoosterButtonGreened";
   static constexpr const char* kBoostersCall = "InGameCanvas.UpdateBoostersPanel";
+  // The throw-ball hint has been seen: by a first throw or its OK button.
+  static constexpr const char* kTutorialSeenKey = "ThrowBallTutorialSeen";
+  static constexpr const char* kTutorialMessage = "Drag down and let go to throw";
   static constexpr int kBallsTab = 1;
   static constexpr int kBoostersTab = 2;
   static constexpr int kLeadersTab = 3;
@@ -106,6 +109,8 @@ class InGameCanvas : public BaseCanvas, public ThrowBallControls {
   void Start() override;
   void OnDestroy() override;
   void Show() override;
+  // Ends the hint at the player's first throw.
+  void Update() override;
 
   void UpdateBallsPanel();
   void UpdateCollectButton();
@@ -128,6 +133,12 @@ class InGameCanvas : public BaseCanvas, public ThrowBallControls {
   void FastForwardButton_Click();
   void ShowFastForward() override;
   void HideFastForward() override;
+  // The hint of the throw-ball mode: its text, OK button and both moving pictures, until the
+  // first throw or the OK button; never again once seen.
+  void ShowTutorial();
+  void EndTutorial();
+  void TutorialOKButton_Click();
+  bool IsTutorialShowing() const { return m_tutorialShowing; }
   // The main mode's panels (bank, level, the bottom menu), hidden during a throw-ball game; set by
   // the scene builder.
   std::vector<engine::GameObject*> mainModePanels;
@@ -142,6 +153,7 @@ class InGameCanvas : public BaseCanvas, public ThrowBallControls {
 
   // Money or level changed while no game was played: shown once one is.
   bool m_textsStale = true;
+  bool m_tutorialShowing = false;
 };
 
 }  // namespace brikora

@@ -231,6 +231,53 @@ TEST(ModesScenarioTest, ASavedGameContinuesOnlyWhenItsOwnGameIsPressed) {
   EXPECT_EQ(fresh["score"], 0) << "the endless game gave way to the level";
 }
 
+// The hint of the first throw-ball game: until the first throw or its OK button, and then never
+// again; a game left before either shows it again the next time.
+struct TutorialCase {
+  const char* name;
+  const char* during;  // what the player does while the hint shows
+  bool seen;           // the hint stays away from the next game
+};
+
+class ModesTutorialTest : public testing::TestWithParam<TutorialCase> {};
+
+bool HintShown(const json& dump) {
+  const json& texts = dump["texts"]["InGameCanvas"];
+  return texts.contains("TutorialText") && texts.contains("TutorialOKButton/Text");
+}
+
+TEST_P(ModesTutorialTest, TheHintShowsUntilTheFirstThrowOrItsOKButton) {
+  TempDir data;
+  const std::string start = std::string(kOpenModes) + "click EndlessPlayButton\nadvance 2\ndump\n";
+  const GameRun first = RunGame(Args(data),
+                                start + "inspect TapImageTutorial\ninspect MoveImageTutorial\n" +
+                                    GetParam().during + "advance 0.5\ndump\nquit\n",
+                                data);
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::vector<json> dumps = Dumps(first);
+  ASSERT_EQ(dumps.size(), 2U);
+  EXPECT_TRUE(HintShown(dumps[0])) << dumps[0]["texts"].dump();
+  EXPECT_EQ(dumps[0]["texts"]["InGameCanvas"]["TutorialText"], "Drag down and let go to throw");
+  const std::vector<json> inspected = Inspections(first);
+  ASSERT_EQ(inspected.size(), 2U);
+  EXPECT_TRUE(inspected[0]["active"]) << "the finger";
+  EXPECT_TRUE(inspected[1]["active"]) << "the circling finger";
+  EXPECT_EQ(HintShown(dumps[1]), !GetParam().seen);
+
+  const GameRun second = RunGame(Args(data), start + "quit\n", data);
+  ASSERT_EQ(second.status, 0) << second.err;
+  const std::vector<json> again = Dumps(second);
+  ASSERT_EQ(again.size(), 1U);
+  EXPECT_EQ(HintShown(again[0]), !GetParam().seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hint, ModesTutorialTest,
+                         testing::Values(TutorialCase{"FirstThrow", "drag 270 650 285 850\n", true},
+                                         TutorialCase{"OKButton", "click TutorialOKButton\n", true},
+                                         TutorialCase{"ATapIsNoThrow", "tap 270 700\n", false},
+                                         TutorialCase{"LeftUnanswered", "", false}),
+                         [](const testing::TestParamInfo<TutorialCase>& info) { return info.param.name; });
+
 TEST(ModesScenarioTest, BackReturnsToTheHomeScreen) {
   TempDir data;
   const GameRun run =
