@@ -60,11 +60,11 @@ int LinesOf(const std::string& text) {
   return lines;
 }
 
-// A played game in scratch/"played": bank, gems, a hit brick and a saved throw-ball game.
+// A played game in scratch/"played": bank, gems, a hit brick, and a throw-ball game under way.
 const std::vector<std::string> kRunArgs = {"--seed", "5", "--clock", "2026-06-01T10:00:00"};
 const char* const kPlayed =
     "advance 0.5\ngrant bank 777\ngrant gems 5\nadvance 0.1\nclick PlayButton\nadvance 1.2\n"
-    "tap-object targetBall3\nadvance 0.5\nquit\n";
+    "tap-object targetBall3\nadvance 0.5\nstart throwball\nadvance 1\nquit\n";
 
 fs::path PlayedGame(const TempDir& scratch) {
   fs::path data = scratch / "played";
@@ -96,6 +96,8 @@ TEST(SaveTransferTest, ExportThenImportGivesTheSameGame) {
   EXPECT_EQ(ModeOf(file), 0600U) << "a save file is as private as the store";
   EXPECT_EQ(Slurp(file).rfind("brikora-save 1\n", 0), 0U);
   EXPECT_NE(Slurp(file).find("\ni GemCount 5\n"), std::string::npos);
+  EXPECT_NE(Slurp(file).find("\ns LastSavedBallsLevel <?xml"), std::string::npos)
+      << "the throw-ball game too";
 
   const fs::path moved = scratch / "other machine";
   const GameRun imported = Save("--import-save", moved, file, scratch);
