@@ -4,11 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <numbers>
 
 #include <cairo.h>
 
+#include "content/CairoCanvas.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -20,50 +20,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr float kPixelsPerUnit = 2.0F;
-
-// A cairo surface and context, turned into a straight-alpha image at the end.
-class Painter {
- public:
-  Painter(int width, int height)
-      : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-        m_cr(cairo_create(m_surface)) {}
-  ~Painter() {
-    cairo_destroy(m_cr);
-    cairo_surface_destroy(m_surface);
-  }
-  Painter(const Painter&) = delete;
-  Painter& operator=(const Painter&) = delete;
-
-  cairo_t* Cr() const { return m_cr; }
-
-  engine::Image ToImage() const {
-    cairo_surface_flush(m_surface);
-    const int width = cairo_image_surface_get_width(m_surface);
-    const int height = cairo_image_surface_get_height(m_surface);
-    const int stride = cairo_image_surface_get_stride(m_surface);
-    const unsigned char* data = cairo_image_surface_get_data(m_surface);
-    engine::Image image(width, height);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        std::uint32_t v = 0;
-        std::memcpy(&v, data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * 4,
-                    4);
-        const unsigned a = (v >> 24U) & 0xFFU;
-        const auto straight = [a](unsigned c) {
-          return static_cast<std::uint8_t>(a == 0 ? 0U : std::min(255U, (c * 255U + a / 2U) / a));
-        };
-        image.Set(x, y,
-                  glm::u8vec4(straight((v >> 16U) & 0xFFU), straight((v >> 8U) & 0xFFU), straight(v & 0xFFU),
-                              static_cast<std::uint8_t>(a)));
-      }
-    }
-    return image;
-  }
-
- private:
-  cairo_surface_t* m_surface;
-  cairo_t* m_cr;
-};
 
 void Vertical(cairo_t* cr, double y0, double y1, std::array<double, 3> top, std::array<double, 3> bottom) {
   cairo_pattern_t* gradient = cairo_pattern_create_linear(0.0, y0, 0.0, y1);
@@ -77,7 +33,7 @@ void Vertical(cairo_t* cr, double y0, double y1, std::array<double, 3> top, std:
 // A side of the box: the red card edge to edge (so two sides meet without a seam), a gold
 // ribbon down the middle, a soft shade at the bottom.
 engine::Image DrawFace(int width, int height, bool lid) {
-  Painter painter(width, height);
+  const CairoCanvas painter(width, height);
   cairo_t* cr = painter.Cr();
   const double w = width;
   const double h = height;
@@ -113,7 +69,7 @@ engine::Image DrawFace(int width, int height, bool lid) {
 engine::Image DrawBow() {
   constexpr int kWidth = 280;
   constexpr int kHeight = 160;
-  Painter painter(kWidth, kHeight);
+  const CairoCanvas painter(kWidth, kHeight);
   cairo_t* cr = painter.Cr();
   const double cx = kWidth / 2.0;
   const double cy = kHeight * 0.72;
@@ -146,7 +102,7 @@ void GemPath(cairo_t* cr, double cx, double top, double w, double h) {
 
 engine::Image DrawGem() {
   constexpr int kSize = 200;
-  Painter painter(kSize, kSize);
+  const CairoCanvas painter(kSize, kSize);
   cairo_t* cr = painter.Cr();
   const double cx = kSize / 2.0;
   const double top = 28.0;
@@ -194,7 +150,7 @@ engine::Image DrawGem() {
 // A closed box in grey with a clock in front: nothing to open now.
 engine::Image DrawLocked() {
   constexpr int kSize = 320;
-  Painter painter(kSize, kSize);
+  const CairoCanvas painter(kSize, kSize);
   cairo_t* cr = painter.Cr();
   cairo_rectangle(cr, 60.0, 140.0, 200.0, 150.0);
   Vertical(cr, 140.0, 290.0, {0.62, 0.66, 0.74}, {0.38, 0.42, 0.50});
