@@ -92,22 +92,28 @@ void Canvas::WalkNode(const GameObject& object, const UiFrame& parentFrame, UiNo
   bool masks = false;
   for (const auto& component : object.Components()) {
     Component* c = component.get();
+    const auto* behaviour = dynamic_cast<const UiBehaviour*>(c);
+    const UiBehaviour::Kind kind = behaviour != nullptr ? behaviour->UiKind() : UiBehaviour::Kind::Other;
+    // A canvas is not a UiBehaviour.
+    const Canvas* inner = !isRoot && behaviour == nullptr ? dynamic_cast<const Canvas*>(c) : nullptr;
     if (!c->Enabled()) {
       // A disabled inner canvas hides its hierarchy.
-      if (!isRoot && dynamic_cast<const Canvas*>(c) != nullptr) return;
+      if (inner != nullptr) return;
       continue;
     }
-    if (const auto* group = dynamic_cast<const CanvasGroup*>(c)) {
+    if (kind == UiBehaviour::Kind::CanvasGroup) {
+      const auto* group = static_cast<const CanvasGroup*>(behaviour);
       state.alpha *= group->Alpha();
       state.interactable = state.interactable && group->Interactable();
       state.blocksRaycasts = state.blocksRaycasts && group->BlocksRaycasts();
-    } else if (const auto* animation = dynamic_cast<const UiAnimation*>(c)) {
+    } else if (kind == UiBehaviour::Kind::Animation) {
+      const auto* animation = static_cast<const UiAnimation*>(behaviour);
       if (animation->IsHidden()) return;
       state.alpha *= animation->Alpha();
-    } else if (!isRoot) {
-      if (const auto* inner = dynamic_cast<const Canvas*>(c)) state.canvasRaycast = inner->RaycastEnabled();
+    } else if (inner != nullptr) {
+      state.canvasRaycast = inner->RaycastEnabled();
     }
-    if (dynamic_cast<const RectMask*>(c) != nullptr) masks = true;
+    if (kind == UiBehaviour::Kind::Mask) masks = true;
   }
   state.screenRect = state.frame.mapping.ToScreen(state.frame.rect);
   visit(state);

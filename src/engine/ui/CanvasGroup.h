@@ -11,6 +11,8 @@ namespace engine::ui {
 // for the whole group. A disabled group has no effect.
 class CanvasGroup : public UiBehaviour {
  public:
+  CanvasGroup() : UiBehaviour(Kind::CanvasGroup) {}
+
   float Alpha() const { return m_alpha; }
   // Clamped to 0..1.
   void SetAlpha(float alpha) { m_alpha = std::clamp(alpha, 0.0F, 1.0F); }
@@ -29,6 +31,9 @@ class CanvasGroup : public UiBehaviour {
 
 // Cuts the drawing and the touches of the objects below it to its own rectangle (a scroll
 // view's viewport). Its own graphics are not cut.
-class RectMask : public UiBehaviour {};
+class RectMask : public UiBehaviour {
+ public:
+  RectMask() : UiBehaviour(Kind::Mask) {}
+};
 
 }  // namespace engine::ui

@@ -18,6 +18,8 @@ class UiMesh;
 // alpha of the groups and fades above.
 class Graphic : public UiBehaviour {
  public:
+  Graphic() : UiBehaviour(Kind::Graphic) {}
+
   const glm::vec4& Color() const { return m_colour; }
   void SetColor(const glm::vec4& colour) { m_colour = colour; }
   void SetAlpha(float alpha) { m_colour.a = alpha; }

@@ -26,7 +26,7 @@ const Canvas* RootCanvasOf(const GameObject& object) {
 
 }  // namespace
 
-UiAnimation::UiAnimation() { m_out.ease = Ease::InCubic; }
+UiAnimation::UiAnimation() : UiBehaviour(Kind::Animation) { m_out.ease = Ease::InCubic; }
 
 float UiAnimation::Evaluate(Ease ease, float t) {
   t = std::clamp(t, 0.0F, 1.0F);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
@@ -22,6 +24,12 @@ struct PointerEvent {
 // under the finger to the canvas.
 class UiBehaviour : public Component, public Linkable {
  public:
+  // The kinds the UI's walks over every component look for. A walk casts a component to
+  // UiBehaviour once and reads this, instead of trying a cast to each kind: a tap walks the whole
+  // tree twice, and the casts were most of its cost.
+  enum class Kind : std::uint8_t { Other, Graphic, CanvasGroup, Animation, Mask };
+  Kind UiKind() const { return m_kind; }
+
   virtual bool HandlesPress() const { return false; }
   virtual bool HandlesDrag() const { return false; }
   // Takes the mouse wheel and touchpad scrolling over it (a scroll view).
@@ -51,8 +59,14 @@ class UiBehaviour : public Component, public Linkable {
   virtual void ApplyLayout() {}
 
  protected:
+  UiBehaviour() = default;
+  explicit UiBehaviour(Kind kind) : m_kind(kind) {}
+
   // The scene's UiSystem, or null when the scene has none.
   UiSystem* System() const;
+
+ private:
+  Kind m_kind = Kind::Other;
 };
 
 }  // namespace engine::ui

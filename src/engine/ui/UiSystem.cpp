@@ -84,8 +84,10 @@ UiSystem::Hit UiSystem::Raycast(glm::vec2 screenPoint) const {
     canvas->Walk([&](const UiNode& node) {
       if (!node.Raycastable()) return;
       for (const auto& component : node.object->Components()) {
-        auto* graphic = dynamic_cast<Graphic*>(component.get());
-        if (graphic == nullptr || !graphic->Enabled() || !graphic->RaycastTarget()) continue;
+        auto* behaviour = dynamic_cast<UiBehaviour*>(component.get());
+        if (behaviour == nullptr || behaviour->UiKind() != UiBehaviour::Kind::Graphic) continue;
+        auto* graphic = static_cast<Graphic*>(behaviour);
+        if (!graphic->Enabled() || !graphic->RaycastTarget()) continue;
         if (graphic->HitTest(node, screenPoint)) hit = Hit{graphic, node.object, canvas};
       }
     });
