@@ -114,8 +114,14 @@ Limb DivRemLimb(Limb* quotient, const Limb* a, std::uint32_t n, const LimbDiviso
 
 Limb DivRemLimb(Limb* quotient, const Limb* a, std::uint32_t n, Limb divisor) {
   if (n <= kHardwareDivisionLimbs) {
+    // A top limb below the divisor gives a zero quotient limb: no division for it.
+    std::uint32_t i = n;
     Limb rest = 0;
-    for (std::uint32_t i = n; i-- > 0;) quotient[i] = DivideWide(rest, a[i], divisor, rest);
+    if (a[n - 1] < divisor) {
+      rest = a[n - 1];
+      quotient[--i] = 0;
+    }
+    while (i-- > 0) quotient[i] = DivideWide(rest, a[i], divisor, rest);
     return rest;
   }
   // The game divides by 100 far more often than by anything else.
@@ -404,6 +410,75 @@ void DivideMagnitudes(Limb* quotient, const Limb* a, std::uint32_t na, const Lim
     }
     quotient[j] = estimate;
   }
+}
+
+// A two-limb divisor prepared for division by multiplication, three limbs by two at a time
+// (Moller and Granlund, "Improved division by invariant integers"): <high, low> has its top bit
+// set and inverse is floor((2^192 - 1) / <high, low>) - 2^64.
+struct TwoLimbDivisor {
+  Limb high;
+  Limb low;
+  Limb inverse;
+};
+
+TwoLimbDivisor MakeTwoLimbDivisor(Limb high, Limb low) {
+  Limb v = Reciprocal(high);
+  Limb p = high * v + low;
+  if (p < low) {
+    --v;
+    if (p >= high) {
+      --v;
+      p -= high;
+    }
+    p -= high;
+  }
+  const Wide t = static_cast<Wide>(v) * low;
+  p += High(t);
+  if (p < High(t)) {
+    --v;
+    if (p > high || (p == high && Low(t) >= low)) --v;
+  }
+  return {high, low, v};
+}
+
+// <u2, u1, u0> / <d.high, d.low> for <u2, u1> below the divisor: the quotient limb, and the
+// remainder in <r1, r0>.
+[[gnu::always_inline]] inline Limb Divide3By2(Limb u2, Limb u1, Limb u0, const TwoLimbDivisor& d, Limb& r1,
+                                              Limb& r0) {
+  Wide q = static_cast<Wide>(d.inverse) * u2;
+  q += (static_cast<Wide>(u2) << 64) | u1;
+  Limb q1 = High(q);
+  const Limb q0 = Low(q);
+  const Limb rest1 = u1 - q1 * d.high;
+  const Wide divisor = (static_cast<Wide>(d.high) << 64) | d.low;
+  Wide rest = ((static_cast<Wide>(rest1) << 64) | u0) - static_cast<Wide>(d.low) * q1 - divisor;
+  ++q1;
+  if (High(rest) >= q0) {
+    --q1;
+    rest += divisor;
+  }
+  if (rest >= divisor) [[unlikely]] {
+    ++q1;
+    rest -= divisor;
+  }
+  r1 = High(rest);
+  r0 = Low(rest);
+  return q1;
+}
+
+// quotient = a / b for a two-limb b and na >= 2; quotient needs na - 1 limbs.
+void DivideByTwoLimbs(Limb* quotient, const Limb* a, std::uint32_t na, const Limb* b) {
+  const int shift = std::countl_zero(b[1]);
+  auto shifted = [&](std::uint32_t i) {  // limb i of a << shift, for i <= na
+    const Limb here = i < na ? a[i] : 0;
+    if (shift == 0) return here;
+    return (here << shift) | (i > 0 ? a[i - 1] >> (64 - shift) : 0);
+  };
+  const Limb high = shift == 0 ? b[1] : (b[1] << shift) | (b[0] >> (64 - shift));
+  const TwoLimbDivisor d = MakeTwoLimbDivisor(high, b[0] << shift);
+  Limb r1 = shifted(na);
+  Limb r0 = shifted(na - 1);
+  for (std::uint32_t j = na - 1; j-- > 0;) quotient[j] = Divide3By2(r1, r0, shifted(j), d, r1, r0);
 }
 
 constexpr char kDigitPairs[] =
@@ -1217,42 +1292,10 @@ void BigInteger::AssignLargeSum(const BigInteger& lhs, const BigInteger& rhs, bo
   const std::uint32_t na = lhs.m_size;
   const std::uint32_t nb = rhs.m_size;
 
-  if (na <= 4 && nb <= 4) {
-    // Up to 256 bits, the rest of the game's amounts: fixed-width, branch-free limb code.
-    Limb x[4];
-    Limb y[4];
-#pragma GCC unroll 4
-    for (std::uint32_t i = 0; i < 4; ++i) {
-      x[i] = FastLimb(lhs, i);
-      y[i] = FastLimb(rhs, i);
-    }
-    Limb* out = m_inline;
-    bool negative = lhs.m_negative;
-    if (lhs.m_negative == rhsNegative) {
-      unsigned char carry = 0;
-#pragma GCC unroll 4
-      for (std::uint32_t i = 0; i < 4; ++i) carry = AddCarry(carry, x[i], y[i], &out[i]);
-      out[4] = carry;
-    } else {
-      unsigned char borrow = 0;
-#pragma GCC unroll 4
-      for (std::uint32_t i = 0; i < 4; ++i) borrow = SubBorrow(borrow, x[i], y[i], &out[i]);
-      // A borrow out means |rhs| > |lhs|: negate the two's complement difference.
-      const Limb flip = Limb{0} - borrow;
-      unsigned char carry = borrow;
-#pragma GCC unroll 4
-      for (std::uint32_t i = 0; i < 4; ++i) carry = AddCarry(carry, out[i] ^ flip, 0, &out[i]);
-      out[4] = 0;
-      negative = borrow != 0 ? rhsNegative : lhs.m_negative;
-    }
-    m_size = UsedLimbs<5>(out);
-    m_negative = negative && m_size > 0;
-    return;
-  }
-
   const Limb* a = lhs.Data();
   const Limb* b = rhs.Data();
-  // A sum of two 8-limb values may need a ninth limb; build it aside rather than allocate.
+  // A sum of two values filling the inline limbs may need one more; build it aside rather than
+  // allocate.
   Limb spare[kInlineLimbs + 1];
   if (lhs.m_negative == rhsNegative || nb == 0) {
     const bool lhsLonger = na >= nb;
@@ -1426,7 +1469,11 @@ BigInteger operator/(const BigInteger& lhs, const BigInteger& rhs) {
     if (CompareLimbs(a, na, b, nb) < 0) return result;
     size = na - nb + 1;
     out = result.Prepare(size);
-    DivideMagnitudes(out, a, na, b, nb);
+    if (nb == 2) {
+      DivideByTwoLimbs(out, a, na, b);
+    } else {
+      DivideMagnitudes(out, a, na, b, nb);
+    }
   }
   while (size > 0 && out[size - 1] == 0) --size;
   result.Commit(out, size);

@@ -40,7 +40,7 @@ concept BigIntegerSource =
 }  // namespace detail
 
 // Signed integer of unbounded size with value semantics: every operator returns a new value and
-// leaves its operands alone. Magnitudes up to 512 bits (154 decimal digits) live inside the
+// leaves its operands alone. Magnitudes up to 2048 bits (616 decimal digits) live inside the
 // object, so the game's amounts never allocate; larger ones spill to the heap.
 class BigInteger {
  public:
@@ -70,18 +70,21 @@ class BigInteger {
   explicit BigInteger(const char* digits);
 
   BigInteger(const BigInteger& other) : m_size(other.m_size), m_negative(other.m_negative) {
-    ClearFastLimbs();
     if (other.m_size <= kInlineLimbs) {
-      CopyLimbs(m_inline, other.m_inline, other.m_size);
+      CopyInline(other);
     } else {
+      ClearFastLimbs();
       CopyToHeap(other);
     }
   }
   BigInteger(BigInteger&& other) noexcept
       : m_size(other.m_size), m_capacity(other.m_capacity), m_negative(other.m_negative) {
-    ClearFastLimbs();
     m_heap = std::move(other.m_heap);
-    if (m_size <= kInlineLimbs) CopyLimbs(m_inline, other.m_inline, m_size);
+    if (m_size <= kInlineLimbs) {
+      CopyInline(other);
+    } else {
+      ClearFastLimbs();
+    }
     other.m_size = 0;
     other.m_capacity = 0;
     other.m_negative = false;
@@ -89,7 +92,7 @@ class BigInteger {
   BigInteger& operator=(const BigInteger& other);
   BigInteger& operator=(BigInteger&& other) noexcept {
     if (other.m_size <= kInlineLimbs) {
-      CopyLimbs(m_inline, other.m_inline, other.m_size);
+      CopyInline(other);
     } else if (this != &other) {
       m_heap = std::move(other.m_heap);
       m_capacity = other.m_capacity;
@@ -201,7 +204,7 @@ class BigInteger {
 
   // Limbs live in m_inline while m_size <= kInlineLimbs and in m_heap (m_capacity limbs) above;
   // a heap block is kept for reuse when the value shrinks back.
-  static constexpr std::uint32_t kInlineLimbs = 8;
+  static constexpr std::uint32_t kInlineLimbs = 32;
   // The low inline limbs are always initialised, also past m_size, so that fixed-width code for
   // small values may read them whole and mask instead of branching on the size.
   static constexpr std::uint32_t kFastLimbs = 4;
@@ -218,10 +221,35 @@ class BigInteger {
     return (static_cast<Wide>(FastLimb(value, 1)) << 64) | FastLimb(value, 0);
   }
 
-  // Operands of at most two limbs: one 128-bit add or subtract.
+  // Add and subtract with carry, kept in the flags register on x86-64.
+  static unsigned char AddCarry(unsigned char carry, Limb a, Limb b, Limb* out) noexcept {
+#if defined(__x86_64__)
+    return __builtin_ia32_addcarryx_u64(carry, a, b, out);
+#else
+    const Wide sum = static_cast<Wide>(a) + b + carry;
+    *out = static_cast<Limb>(sum);
+    return static_cast<unsigned char>(sum >> 64);
+#endif
+  }
+  static unsigned char SubBorrow(unsigned char borrow, Limb a, Limb b, Limb* out) noexcept {
+#if defined(__x86_64__)
+    return __builtin_ia32_sbb_u64(borrow, a, b, out);
+#else
+    const Limb difference = a - b;
+    *out = difference - borrow;
+    return static_cast<unsigned char>((a < b) | (difference < borrow));
+#endif
+  }
+
+  // Operands of at most two limbs: one 128-bit add or subtract; of at most four: fixed-width,
+  // branch-free limb code (the rest of the game's amounts, up to 256 bits).
   void AssignSum(const BigInteger& lhs, const BigInteger& rhs, bool negateRhs) {
     if (lhs.m_size > 2 || rhs.m_size > 2) {
-      AssignLargeSum(lhs, rhs, negateRhs);
+      if (lhs.m_size > kFastLimbs || rhs.m_size > kFastLimbs) {
+        AssignLargeSum(lhs, rhs, negateRhs);
+      } else {
+        AssignFixedSum(lhs, rhs, negateRhs);
+      }
       return;
     }
     const bool rhsNegative = rhs.m_negative != negateRhs;
@@ -247,6 +275,36 @@ class BigInteger {
     m_inline[2] = top;
     m_size = top != 0 ? 3 : (high != 0 ? 2 : (low != 0 ? 1 : 0));
     m_negative = negative && m_size > 0;
+  }
+
+  void AssignFixedSum(const BigInteger& lhs, const BigInteger& rhs, bool negateRhs) noexcept {
+    const bool rhsNegative = rhs.m_negative != negateRhs;
+    Limb x[kFastLimbs];
+    Limb y[kFastLimbs];
+    for (std::uint32_t i = 0; i < kFastLimbs; ++i) {
+      x[i] = FastLimb(lhs, i);
+      y[i] = FastLimb(rhs, i);
+    }
+    Limb* out = m_inline;
+    bool negative = lhs.m_negative;
+    if (lhs.m_negative == rhsNegative) {
+      unsigned char carry = 0;
+      for (std::uint32_t i = 0; i < kFastLimbs; ++i) carry = AddCarry(carry, x[i], y[i], &out[i]);
+      out[kFastLimbs] = carry;
+    } else {
+      unsigned char borrow = 0;
+      for (std::uint32_t i = 0; i < kFastLimbs; ++i) borrow = SubBorrow(borrow, x[i], y[i], &out[i]);
+      // A borrow out means |rhs| > |lhs|: negate the two's complement difference.
+      const Limb flip = Limb{0} - borrow;
+      unsigned char carry = borrow;
+      for (std::uint32_t i = 0; i < kFastLimbs; ++i) carry = AddCarry(carry, out[i] ^ flip, 0, &out[i]);
+      out[kFastLimbs] = 0;
+      negative = borrow != 0 ? rhsNegative : lhs.m_negative;
+    }
+    std::uint32_t size = kFastLimbs + 1;
+    while (size > 0 && out[size - 1] == 0) --size;
+    m_size = size;
+    m_negative = negative && size > 0;
   }
 
   // Operands of at most two limbs: four 64 x 64 products.
@@ -289,6 +347,10 @@ class BigInteger {
   // Copies of fresh results are the hot path of every operator: limb-sized moves let the loads
   // forward from the stores that just produced the limbs, which a memcpy call or a vector copy
   // of the whole buffer does not.
+  // Only the first `count` limbs are read, but GCC cannot see that the rest of an inline buffer
+  // (left uninitialised on purpose: zeroing it costs more than the operations) goes unread.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
   static void CopyLimbs(Limb* to, const Limb* from, std::uint32_t count) noexcept {
     switch (count) {
       case 8:
@@ -321,6 +383,13 @@ class BigInteger {
         std::memcpy(to, from, sizeof(Limb) * count);
     }
   }
+#pragma GCC diagnostic pop
+  // The inline limbs of a value that has at most kInlineLimbs. The fast limbs of a fresh result
+  // were just stored one by one: copying them whole with wider moves would stall on the stores.
+  void CopyInline(const BigInteger& other) noexcept {
+    if (other.m_size < kFastLimbs) ClearFastLimbs();
+    CopyLimbs(m_inline, other.m_inline, other.m_size);
+  }
   Limb* Data() noexcept { return m_size <= kInlineLimbs ? m_inline : m_heap.get(); }
   const Limb* Data() const noexcept { return m_size <= kInlineLimbs ? m_inline : m_heap.get(); }
   // Room for `limbs` limbs of a new value (inline or heap, by count); the old value is lost.
@@ -335,7 +404,7 @@ class BigInteger {
   std::uint32_t m_size = 0;
   std::uint32_t m_capacity = 0;
   bool m_negative = false;
-  Limb m_inline[kInlineLimbs]{};  // zeroed: copies and GCC's uninitialised-read analysis stay simple
+  Limb m_inline[kInlineLimbs];
   std::unique_ptr<Limb[]> m_heap;
 };
 
