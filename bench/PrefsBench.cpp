@@ -128,7 +128,7 @@ void BM_OpenLargeStore(benchmark::State& state) {
       return;
     }
     store->SetString("EcoPack", std::string(10'000'000, '7'));
-    const std::string value(20 * 1024, 'v');
+    const std::string value(std::size_t{20} * 1024, 'v');
     for (std::int64_t i = 0; i < state.range(0) * 50; ++i) store->SetString("key" + std::to_string(i), value);
   }
   double ours = 0;

@@ -356,8 +356,9 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
     if (args.size() == 2) {
       level = ParseInt(args[1], "LEVEL");
       const int count = m_context.levels->levelCount;
-      if (level < 1 || level > count)
+      if (level < 1 || level > count) {
         throw CommandError{fmt::format("LEVEL must be 1 to {}, not {}", count, args[1])};
+      }
     }
     // As the home screen's button would: the home screen leaves first.
     m_context.canvases->HideCanvas("HomeCanvas");

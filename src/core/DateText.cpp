@@ -122,7 +122,8 @@ std::optional<DateTime> ParseXmlDate(std::string_view text) {
   }
   const auto wall = DateTime::FromParts(year, month, day, hour, minute, second, fraction, DateTimeKind::Utc);
   if (!wall) return std::nullopt;
-  const std::int64_t offsetTicks = (offsetHours * 60 + offsetMinutes) * 60 * DateTime::kTicksPerSecond;
+  const std::int64_t offsetTicks =
+      std::int64_t{offsetHours * 60 + offsetMinutes} * 60 * DateTime::kTicksPerSecond;
   const platform::TimeSpan toUtc(sign == '+' ? -offsetTicks : offsetTicks);
   return wall->Add(toUtc).ToLocal();
 }

@@ -38,8 +38,9 @@ std::string MarkKey(std::string_view prefix, int level) { return fmt::format("{}
 
 std::int32_t ClampToInt(const BigInteger& life) {
   if (life.Sign() <= 0) return 0;
-  if (life > BigInteger(std::numeric_limits<std::int32_t>::max()))
+  if (life > BigInteger(std::numeric_limits<std::int32_t>::max())) {
     return std::numeric_limits<std::int32_t>::max();
+  }
   return static_cast<std::int32_t>(std::stoll(life.ToString()));
 }
 
@@ -58,8 +59,9 @@ void LevelManager::FindContainers() {
     if (engine::GameObject* field = scene.FindRoot(kFieldName)) blockObjects = field->FindChild(kBlocksName);
   }
   if (throwBallObjects == nullptr) {
-    if (engine::GameObject* field = scene.FindRoot(kFieldName))
+    if (engine::GameObject* field = scene.FindRoot(kFieldName)) {
       throwBallObjects = field->FindChild(kThrowBallsName);
+    }
   }
   if (blockObjects == nullptr) blockObjects = &scene.CreateObject(std::string(kBlocksName));
   if (throwBallObjects == nullptr) throwBallObjects = &scene.CreateObject(std::string(kThrowBallsName));

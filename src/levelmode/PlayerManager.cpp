@@ -24,8 +24,9 @@ namespace brikora {
 void PlayerManager::Awake() {
   rb = GetComponent<engine::Rigidbody>();
   swipeController = GetComponent<SwipeController>();
-  if (engine::GameObject* text = GetGameObject().FindChild("Text"))
+  if (engine::GameObject* text = GetGameObject().FindChild("Text")) {
     ballCountText = text->GetComponent<engine::TextMesh>();
+  }
   ballCountPlane = GetGameObject().FindChild("2dCharPlane");
   throwBallObjects = Context().levels->throwBallObjects;
   lifeTime = 0.0F;

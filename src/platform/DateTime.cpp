@@ -63,7 +63,7 @@ std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int ho
     return std::nullopt;
   }
   const std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-  const std::int64_t seconds = days * 86400 + hour * 3600 + minute * 60 + second;
+  const std::int64_t seconds = days * 86400 + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
   return DateTime(seconds * kTicksPerSecond + fractionTicks, kind);
 }
 

@@ -29,8 +29,9 @@ TEST(SoundBankTest, HasEveryNamedClipOnce) {
     ASSERT_NE(clip, nullptr);
     EXPECT_TRUE(seen.insert(clip->Name()).second) << clip->Name();
   }
-  for (const std::string_view name : brikora::kSoundNames)
+  for (const std::string_view name : brikora::kSoundNames) {
     EXPECT_EQ(seen.count(std::string(name)), 1U) << name;
+  }
 }
 
 TEST(SoundBankTest, EveryClipIsAudibleAndNeverClips) {

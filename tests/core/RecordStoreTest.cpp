@@ -102,7 +102,7 @@ TEST_F(RecordStoreTest, ATextThatIsNoRecordAtAllIsKeptAsideAndOnlyThatKeyIsAdded
   const std::string cases[] = {
       "plain text",
       otherClass,  // the other mode's record under the shared key
-      std::string(10 * 1024 * 1024, '<'),
+      std::string(std::size_t{10} * 1024 * 1024, '<'),
   };
   for (const std::string& bad : cases) {
     store.DeleteAll();

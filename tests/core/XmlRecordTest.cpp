@@ -270,7 +270,7 @@ TEST(XmlRecordTest, StringsComeBackUnchanged) {
 }
 
 TEST(XmlRecordTest, TenMegabyteString) {
-  std::string big(10 * 1024 * 1024, 'x');
+  std::string big(std::size_t{10} * 1024 * 1024, 'x');
   for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = '&';
   const std::string text = Helpers::XmlSerializeObject(Text{big});
   EXPECT_EQ(Helpers::XmlDeSerializeObject<Text>(text).Value, big);

@@ -22,8 +22,9 @@ std::string BreakEveryBrick(const json& dump) {
   std::string script;
   for (const auto& brick : dump["bricks"]) {
     const int life = std::stoi(brick["life"].get<std::string>());
-    for (int i = 0; i < life; ++i)
+    for (int i = 0; i < life; ++i) {
       script += "tap-object " + brick["name"].get<std::string>() + "\nadvance 0.02\n";
+    }
   }
   return script;
 }

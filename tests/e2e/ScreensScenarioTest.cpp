@@ -131,8 +131,9 @@ TEST(ScreensScenarioTest, TheLeadersTabShowsTheBoardsKeptFromTheLastRun) {
   // Level 1's ten bricks of life 7 fall to 70 taps; the next level's number goes to the board.
   std::string script = kPressPlay;
   for (int brick = 0; brick < 10; ++brick) {
-    for (int tap = 0; tap < 7; ++tap)
+    for (int tap = 0; tap < 7; ++tap) {
       script += "tap-object targetBall" + std::to_string(brick) + "\nadvance 0.02\n";
+    }
   }
   const GameRun first = RunGame(Args(data), script + "advance 0.5\ndump\n", data);
   ASSERT_EQ(first.dumps.size(), 1U) << first.err;

@@ -20,7 +20,6 @@
 
 namespace {
 
-using testing_support::CountInLog;
 using testing_support::GameRun;
 using testing_support::PngImage;
 using testing_support::ReadLog;
@@ -217,8 +216,9 @@ TEST_F(ScreensWindowTest, TheRatePromptIsADialogOnScreenAnsweredByAClick) {
 TEST_F(ScreensWindowTest, TheLeadersButtonShowsTheBoards) {
   std::string script = testing_support::kPressPlay;
   for (int brick = 0; brick < 10; ++brick) {
-    for (int tap = 0; tap < 7; ++tap)
+    for (int tap = 0; tap < 7; ++tap) {
       script += "tap-object targetBall" + std::to_string(brick) + "\nadvance 0.02\n";
+    }
   }
   ASSERT_EQ(RunGame({"--data-dir", data.Path().string()}, script + "advance 0.5\n", data).status, 0);
   WindowedGame game(data, Shot("boards.png"), 6.0);

@@ -36,7 +36,7 @@ BigInteger PowerOfTen(int exponent) { return BigInteger("1" + std::string(expone
 
 // Base-10 schoolbook arithmetic on digit strings: slow, obviously right, and independent of
 // the limb code it checks.
-std::string StripZeros(std::string digits) {
+std::string StripZeros(const std::string& digits) {
   const auto first = digits.find_first_not_of('0');
   return first == std::string::npos ? "0" : digits.substr(first);
 }
@@ -173,7 +173,7 @@ TEST(BigIntegerTest, RejectsMalformedTextNamingDigits) {
 }
 
 TEST(BigIntegerTest, ConvertsFromBuiltInIntegers) {
-  const auto fromInt = [](BigInteger value) { return value.ToString(); };
+  const auto fromInt = [](const BigInteger& value) { return value.ToString(); };
   EXPECT_EQ(fromInt(std::int32_t{-5}), "-5");
   EXPECT_EQ(fromInt(std::numeric_limits<std::int32_t>::min()), "-2147483648");
   EXPECT_EQ(fromInt(std::numeric_limits<std::uint32_t>::max()), "4294967295");

@@ -21,6 +21,7 @@ BigInteger Nines(std::size_t count) { return Big(std::string(count, '9')); }
 
 std::vector<std::string> Texts(const std::vector<BigInteger>& values) {
   std::vector<std::string> texts;
+  texts.reserve(values.size());
   for (const auto& value : values) texts.push_back(value.ToString());
   return texts;
 }

@@ -193,8 +193,9 @@ TEST_F(EconomyPackTest, ShortArraysAndBadAmountsAreMendedFromANewRecord) {
 
   const EconomyPack& read = Pack();
   ASSERT_EQ(read.damages.size(), 26U);
-  for (std::size_t i = 0; i < 20; ++i)
+  for (std::size_t i = 0; i < 20; ++i) {
     EXPECT_EQ(read.damages[i], BigInteger(static_cast<long long>(100 + i))) << i;
+  }
   for (std::size_t i = 20; i < 26; ++i) EXPECT_EQ(read.damages[i], BigInteger(0)) << i;
   EXPECT_EQ(read.updateCosts[3], BigInteger(2700));
   EXPECT_EQ(read.updateCosts[4], BigInteger(24300));

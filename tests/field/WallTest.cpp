@@ -140,8 +140,9 @@ TEST_P(WallRampTest, TheColourRunsFromRedThroughBlueToGreenAsLifeRunsOut) {
   wall.SetLife(BigInteger(c.life));
   wall.UpdateColor();
   const glm::vec4 shown = ColorOf(wall);
-  for (int k = 0; k < 4; ++k)
+  for (int k = 0; k < 4; ++k) {
     EXPECT_NEAR(shown[k], c.colour[k], 1e-5F) << "life " << c.life << " channel " << k;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, WallRampTest,

@@ -85,8 +85,9 @@ class ThrowBallGameTest : public testing_support::GameSceneFixture {
       const glm::vec3 at = brick->GetTransform().Position();
       const int row = LevelManager::RowOf(at.y);
       const int column = LevelManager::ColumnOf(at.x);
-      if (wall == nullptr || wall->life.Sign() <= 0 || row < 0 || row > 8 || column < 0 || column > 6)
+      if (wall == nullptr || wall->life.Sign() <= 0 || row < 0 || row > 8 || column < 0 || column > 6) {
         continue;
+      }
       grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
           std::stoi(wall->life.ToString());
     }

@@ -37,8 +37,9 @@ class IdleCanvasTest : public screens_testing::ScreenFixture {
 
   void Build(bool withAds) {
     sound = &root->AddComponent<brikora::SoundManager>(*context);
-    for (const char* name : {"moneyIncrease", "butonClick", "itemCollected", "buy"})
+    for (const char* name : {"moneyIncrease", "butonClick", "itemCollected", "buy"}) {
       sound->clips[name] = Clip(name);
+    }
     economy = &root->AddComponent<brikora::EconomyManager>(*context);
     context->sound.Set(*sound);
     context->economy.Set(*economy);

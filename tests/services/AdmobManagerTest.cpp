@@ -61,8 +61,9 @@ class AdmobFixture : public testing_support::GameFixture {
 
   std::vector<std::string> Played() {
     std::vector<std::string> names;
-    for (const auto& p : audio->TakePlayed())
+    for (const auto& p : audio->TakePlayed()) {
       names.push_back(p.clip + " " + std::to_string(p.volume).substr(0, 4));
+    }
     return names;
   }
   platform::DateTime Now() const { return clock->Now(); }

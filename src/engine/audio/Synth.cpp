@@ -118,7 +118,8 @@ float MidiHz(float midiNote) { return 440.0F * std::exp2((midiNote - 69.0F) / 12
 Track::Track(int sampleRate, float seconds, bool looped)
     : m_sampleRate(sampleRate),
       m_looped(looped),
-      m_samples(static_cast<std::size_t>(std::max(0.0F, std::round(seconds * sampleRate)))) {
+      m_samples(
+          static_cast<std::size_t>(std::max(0.0F, std::round(seconds * static_cast<float>(sampleRate))))) {
   assert(sampleRate > 0);
 }
 

@@ -54,7 +54,7 @@ class Track {
 
   int SampleRate() const { return m_sampleRate; }
   bool Looped() const { return m_looped; }
-  float Seconds() const { return static_cast<float>(m_samples.size()) / m_sampleRate; }
+  float Seconds() const { return static_cast<float>(m_samples.size()) / static_cast<float>(m_sampleRate); }
   std::span<const float> Samples() const { return m_samples; }
   std::span<float> Samples() { return m_samples; }
 

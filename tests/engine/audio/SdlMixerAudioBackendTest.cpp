@@ -77,6 +77,7 @@ TEST_F(SdlMixerAudioBackendTest, LoopsUntilStoppedAndDropsSoundsBeyondItsChannel
   ASSERT_NE(backend, nullptr);
   const AudioClipPtr hum = Beep("hum", 0.05F);
   std::vector<engine::VoiceId> voices;
+  voices.reserve(4);
   for (int i = 0; i < 4; ++i) voices.push_back(backend->Start(hum, 0.1F, true));
   for (const engine::VoiceId v : voices) EXPECT_NE(v, kNoVoice);
   EXPECT_EQ(backend->Start(hum, 0.1F, true), kNoVoice);

@@ -133,8 +133,8 @@ TEST(SynthGlide, ThePitchMovesFromStartToEnd) {
   const std::size_t tenth = samples.size() / 10;
   const int early = ZeroCrossings(samples.subspan(0, tenth));
   const int late = ZeroCrossings(samples.subspan(samples.size() - tenth));
-  EXPECT_NEAR(early, 2 * 214 / 10, 5);  // the mean pitch over the first tenth
-  EXPECT_NEAR(late, 2 * 748 / 10, 8);
+  EXPECT_NEAR(early, 2 * 214 / 10.0, 5);  // the mean pitch over the first tenth
+  EXPECT_NEAR(late, 2 * 748 / 10.0, 8);
 }
 
 TEST(SynthFilters, LowPassKeepsTheLowsAndHighPassTheHighs) {

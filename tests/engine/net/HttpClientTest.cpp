@@ -140,6 +140,7 @@ TEST_F(HttpClientTest, NoServerListeningIsAFailureValue) {
 TEST_F(HttpClientTest, ManyRequestsRunTogether) {
   server.Route("/slow", {.body = "ab", .mode = LocalHttpServer::Mode::Drip, .dripInterval = 300ms});
   std::vector<engine::HttpRequest> requests;
+  requests.reserve(20);
   for (int i = 0; i < 20; ++i) requests.push_back(client.Get(server.Url("/slow"), TestLimits()));
   const auto start = Clock::now();
   for (auto& request : requests) {

@@ -122,7 +122,7 @@ TEST_F(PrefStoreFaultTest, AFullDiskIsNoDamageAndTheWritesWaitForRoom) {
   ASSERT_TRUE(store);
   store->SetInt("GemCount", 5);
   store->LimitPages(4);
-  const std::string record(64 * 1024, 'r');  // far more than four pages
+  const std::string record(std::size_t{64} * 1024, 'r');  // far more than four pages
   store->SetString("EcoPack", record);
   store->SetInt("GemCount", 6);
   const engine::SqlitePrefStore::IntWrite pair[] = {{"givenGiftCount", 3}, {"pendingGiftIndex", 1}};
@@ -153,7 +153,7 @@ TEST_F(PrefStoreFaultTest, WritesStillWaitingAtTheEndAreNamedInTheLog) {
   ASSERT_TRUE(store);
   store->SetInt("GemCount", 5);
   store->LimitPages(4);
-  store->SetString("EcoPack", std::string(64 * 1024, 'r'));
+  store->SetString("EcoPack", std::string(std::size_t{64} * 1024, 'r'));
   store.reset();
   EXPECT_TRUE(log.Contains("1 values could not be written before the end")) << Lines();
   store = OpenStore();

@@ -120,7 +120,7 @@ TYPED_TEST(PrefStoreTest, StringsKeepEveryByte) {
 }
 
 TYPED_TEST(PrefStoreTest, TenMegabyteValue) {
-  std::string big(10 * 1024 * 1024, 'x');
+  std::string big(std::size_t{10} * 1024 * 1024, 'x');
   big[12345] = '<';
   big.back() = '!';
   this->backend.Store().SetString("big", big);
@@ -231,7 +231,7 @@ TEST(SqlitePrefStoreTest, DamagedDatabaseIsMovedAsideAndWhatCanBeReadIsKept) {
   std::string bytes = ReadFile(path);
   ASSERT_GT(bytes.size(), 100'000u);
   // One page in the middle overwritten: the rows on either side of it can still be read.
-  bytes.replace(100 * 4096, 4096, std::string(4096, '\x5a'));
+  bytes.replace(std::size_t{100} * 4096, 4096, std::string(4096, '\x5a'));
   WriteFile(path, bytes);
 
   auto store = engine::SqlitePrefStore::Open(path, log);

@@ -14,8 +14,9 @@ namespace engine {
 
 std::unique_ptr<Audio> CreateAudio(bool headless, Log& log) {
   if (!headless) {
-    if (auto device = SdlMixerAudioBackend::Open(log))
+    if (auto device = SdlMixerAudioBackend::Open(log)) {
       return std::make_unique<Audio>(std::move(device), true);
+    }
   }
   return std::make_unique<Audio>(std::make_unique<NullAudioBackend>());
 }
