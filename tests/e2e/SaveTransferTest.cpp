@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,10 +11,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "content/SaveTransfer.h"
 #include "core/SaveFile.h"
 #include "e2e/GameProcess.h"
 
@@ -205,6 +208,14 @@ TEST(SaveTransferTest, ADamagedOrForeignFileIsRefusedAndChangesNothing) {
   const GameRun missing = Save("--import-save", data, scratch / "no such file", scratch);
   EXPECT_EQ(missing.status, 2) << missing.err;
   EXPECT_EQ(Snapshot(data), before);
+  // A file larger than any save is refused unread (a sparse file costs no disk).
+  const fs::path huge = scratch / "huge.brikora-save";
+  WriteFile(huge, good);
+  fs::resize_file(huge, brikora::kMaxSaveFileBytes + 1);
+  const GameRun tooLarge = Save("--import-save", data, huge, scratch);
+  EXPECT_EQ(tooLarge.status, 2) << tooLarge.err;
+  EXPECT_NE(tooLarge.err.find("larger than a save can be"), std::string::npos) << tooLarge.err;
+  EXPECT_EQ(Snapshot(data), before);
   EXPECT_EQ(DumpOf(data, scratch)["gems"], 42);
 }
 
@@ -226,6 +237,15 @@ TEST(SaveTransferTest, AnExportThatCannotBeWrittenExitsOne) {
   EXPECT_EQ(nothing.status, 1);
   EXPECT_NE(nothing.err.find("no saved game"), std::string::npos) << nothing.err;
   EXPECT_FALSE(fs::exists(scratch / "c.save"));
+
+  // A store damaged on disk is left for the game's own repair at its next start.
+  const fs::path damaged = scratch / "damaged";
+  fs::create_directories(damaged);
+  WriteFile(damaged / "prefs.db", std::string("SQLite format 3\0", 16) + std::string(4080, 'x'));
+  const GameRun broken = Save("--export-save", damaged, scratch / "d.save", scratch);
+  EXPECT_EQ(broken.status, 1) << broken.err;
+  EXPECT_EQ(LinesOf(broken.err), 1) << broken.err;
+  EXPECT_FALSE(fs::exists(scratch / "d.save"));
 }
 
 TEST(SaveTransferTest, SaveOptionsTakeNoOptionsOfPlay) {
@@ -315,6 +335,31 @@ TEST(SaveTransferTest, AnImportWaitsForNoRunningGame) {
 
   const GameRun imported = Save("--import-save", data, file, scratch);
   EXPECT_EQ(imported.status, 0) << imported.err;
+}
+
+TEST(SaveTransferTest, AGameStartedDuringAnImportWaitsForIt) {
+  TempDir scratch;
+  const fs::path data = scratch / "data";
+  fs::create_directories(data);
+  bool busy = false;
+  std::string error;
+  auto import = std::make_unique<brikora::DataDirLock>(brikora::DataDirLock::ForImport(data, busy, error));
+  ASSERT_TRUE(import->Held()) << error;
+
+  GameRun run;
+  std::thread game([&] { run = RunGame({"--data-dir", data.string()}, "advance 0.1\ndump\n", scratch); });
+  // The game says it waits before it opens the store; polled, as the game's start takes its time.
+  bool waiting = false;
+  for (int i = 0; i < 2000 && !waiting; ++i) {
+    waiting = Slurp(scratch / "stderr.txt").find("waiting for a save import") != std::string::npos;
+    if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(waiting);
+  EXPECT_FALSE(fs::exists(data / "prefs.db")) << "the store is not opened while the import holds the folder";
+  import.reset();
+  game.join();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.dumps.size(), 1U);
 }
 
 }  // namespace
