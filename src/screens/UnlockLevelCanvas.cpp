@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "levelmode/LevelManager.h"
 #include "screens/FadeControl.h"
@@ -22,6 +24,7 @@ void UnlockLevelCanvas::Show() {
 
 void UnlockLevelCanvas::UnlockButton_Click() {
   Context().sound->Play_Sound("butonClick", kClickVolume);
+  GetScene().GetLog().Infof("Unlock: a video for level {}", Context().levels->levelToUnlockID);
   Context().admob->PlayIncentivizedAd(IncentivizedType::UnlockLevel);
   if (darkPanelFade != nullptr) darkPanelFade->FadeOutNow();
   Hide();
