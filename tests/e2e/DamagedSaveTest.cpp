@@ -11,6 +11,7 @@ namespace {
 
 using nlohmann::json;
 using testing_support::GameRun;
+using testing_support::Logged;
 using testing_support::RunGame;
 using testing_support::TempDir;
 
@@ -21,13 +22,6 @@ void Damage(const TempDir& data, const std::string& key, const std::string& text
   ASSERT_NE(store, nullptr);
   store->SetString(key, text);
   store->Flush();
-}
-
-bool Logged(const json& dump, const std::string& part) {
-  const auto& log = dump["log"];
-  return std::any_of(log.begin(), log.end(), [&](const json& line) {
-    return line.get<std::string>().find(part) != std::string::npos;
-  });
 }
 
 TEST(DamagedSaveTest, AnUnreadableFieldStartsAfreshAndKeepsTheMoney) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "e2e/GameProcess.h"
 #include "e2e/StoreEdit.h"
 #include "support/TempDir.h"
 
@@ -23,6 +24,7 @@
 namespace {
 
 using nlohmann::json;
+using testing_support::Logged;
 using testing_support::TempDir;
 
 constexpr int kNoNamespace = 77;
@@ -158,13 +160,6 @@ std::string Ask(Game& game, const std::string& lines) {
   result["files"] = files;
   WriteAll(report, result.dump());
   ::_exit(0);
-}
-
-bool Logged(const json& dump, const std::string& part) {
-  for (const auto& line : dump["log"]) {
-    if (line.get<std::string>().find(part) != std::string::npos) return true;
-  }
-  return false;
 }
 
 // A disk that fills up during play: the data folder is a small tmpfs of its own (a private mount

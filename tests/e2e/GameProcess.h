@@ -23,6 +23,22 @@ namespace testing_support {
 // time it takes to move away (the field takes taps once it has gone).
 inline constexpr const char* kPressPlay = "advance 0.1\nclick PlayButton\nadvance 1.2\n";
 
+// Whether a dump's log (the lines since the previous dump) has a line holding `part`.
+inline bool Logged(const nlohmann::json& dump, const std::string& part) {
+  for (const auto& line : dump["log"]) {
+    if (line.get<std::string>().find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Whether a dump's sounds (those played since the previous dump) name `sound`.
+inline bool Played(const nlohmann::json& dump, const std::string& sound) {
+  for (const auto& played : dump["sounds"]) {
+    if (played.get<std::string>() == sound) return true;
+  }
+  return false;
+}
+
 // One run of the real game binary, headless, driven by a script.
 struct GameRun {
   int status = -1;

@@ -10,16 +10,12 @@ namespace {
 
 using nlohmann::json;
 using testing_support::GameRun;
+using testing_support::Played;
 using testing_support::RunGame;
 using testing_support::TempDir;
 
 std::vector<std::string> Args(const TempDir& data) {
   return {"--seed", "8", "--clock", "2026-07-01T12:00:00", "--data-dir", data.Path().string()};
-}
-
-bool Played(const json& dump, const std::string& sound) {
-  const auto& sounds = dump["sounds"];
-  return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
 }
 
 TEST(HudScenarioTest, AWatchedVideoStartsTheTapBoosterAndAClosedOnePaysNothing) {

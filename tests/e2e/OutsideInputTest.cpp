@@ -13,6 +13,7 @@ namespace {
 
 using nlohmann::json;
 using testing_support::GameRun;
+using testing_support::Logged;
 using testing_support::RunGame;
 using testing_support::RunOptions;
 using testing_support::RunProgram;
@@ -20,13 +21,6 @@ using testing_support::TempDir;
 
 std::vector<std::string> Args(const TempDir& data) {
   return {"--seed", "4", "--clock", "2026-05-01T09:00:00", "--data-dir", data.Path().string()};
-}
-
-bool Logged(const json& dump, const std::string& part) {
-  const auto& log = dump["log"];
-  return std::any_of(log.begin(), log.end(), [&](const json& line) {
-    return line.get<std::string>().find(part) != std::string::npos;
-  });
 }
 
 TEST(OutsideInputTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {

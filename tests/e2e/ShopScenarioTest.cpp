@@ -11,6 +11,7 @@ namespace {
 
 using nlohmann::json;
 using testing_support::GameRun;
+using testing_support::Played;
 using testing_support::RunGame;
 using testing_support::TempDir;
 
@@ -20,11 +21,6 @@ std::vector<std::string> Args(const TempDir& data) {
 
 // Opens the shop as the home screen's shop button does.
 constexpr const char* kOpenShop = "advance 1\nclick ShopButton\nadvance 0.2\n";
-
-bool Played(const json& dump, const std::string& sound) {
-  const auto& sounds = dump["sounds"];
-  return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
-}
 
 TEST(ShopScenarioTest, ANewPlayerOwnsTheGolfBallAndSeesThePricesInView) {
   TempDir data;
