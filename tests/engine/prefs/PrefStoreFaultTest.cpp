@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/StoreEdit.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/SqlitePrefStore.h"
 #include "support/TempDir.h"
@@ -24,17 +25,6 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Sql(const std::filesystem::path& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error != nullptr ? error : "";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
 class PrefStoreFaultTest : public ::testing::Test {
@@ -209,7 +199,7 @@ TEST_F(PrefStoreFaultTest, AWalThatIsNoWalIsMovedAside) {
 
 TEST_F(PrefStoreFaultTest, FilesWithoutTheStoresTableSayWhatTheyWere) {
   // Another program's database: kept aside, never written into.
-  Sql(path, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('keep me');");
+  testing_support::RunSql(path, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('keep me');");
   auto store = OpenStore();
   ASSERT_TRUE(store);
   EXPECT_TRUE(log.Contains("it holds other tables than the game's")) << Lines();
@@ -217,7 +207,7 @@ TEST_F(PrefStoreFaultTest, FilesWithoutTheStoresTableSayWhatTheyWere) {
   store.reset();
 
   // The game's store with its table gone.
-  Sql(path, "DROP TABLE prefs;");
+  testing_support::RunSql(path, "DROP TABLE prefs;");
   log.TakeCaptured();
   store = OpenStore();
   ASSERT_TRUE(store);
