@@ -192,6 +192,13 @@ std::string ReadFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A store of 200 values of 3000 bytes, "key0" to "key199", all "a": a file of many pages.
+void StoreManyPages(const std::filesystem::path& path, engine::Log& log) {
+  auto store = engine::SqlitePrefStore::Open(path, log);
+  ASSERT_TRUE(store);
+  for (int i = 0; i < 200; ++i) store->SetString("key" + std::to_string(i), std::string(3000, 'a'));
+}
+
 TEST(SqlitePrefStoreTest, UnreadableFileIsMovedAsideAndAnEmptyStoreStarts) {
   TempDir dir;
   engine::Log log(Captured());
@@ -223,11 +230,7 @@ TEST(SqlitePrefStoreTest, DamagedDatabaseIsMovedAsideAndWhatCanBeReadIsKept) {
   TempDir dir;
   engine::Log log(Captured());
   const auto path = dir / "prefs.db";
-  {
-    auto store = engine::SqlitePrefStore::Open(path, log);
-    ASSERT_TRUE(store);
-    for (int i = 0; i < 200; ++i) store->SetString("key" + std::to_string(i), std::string(3000, 'a'));
-  }
+  ASSERT_NO_FATAL_FAILURE(StoreManyPages(path, log));
   std::string bytes = ReadFile(path);
   ASSERT_GT(bytes.size(), 100'000u);
   // One page in the middle overwritten: the rows on either side of it can still be read.
@@ -254,11 +257,7 @@ TEST(SqlitePrefStoreTest, ACutFileIsMovedAsideWhole) {
   TempDir dir;
   engine::Log log(Captured());
   const auto path = dir / "prefs.db";
-  {
-    auto store = engine::SqlitePrefStore::Open(path, log);
-    ASSERT_TRUE(store);
-    for (int i = 0; i < 200; ++i) store->SetString("key" + std::to_string(i), std::string(3000, 'a'));
-  }
+  ASSERT_NO_FATAL_FAILURE(StoreManyPages(path, log));
   std::string bytes = ReadFile(path);
   bytes.resize(bytes.size() / 3);
   WriteFile(path, bytes);
