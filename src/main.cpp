@@ -144,18 +144,6 @@ int Run(int argc, char** argv) {
     }
     options.content = std::move(content);
   }
-  if (!brikora::EnsureDirectory(options.dataDir)) {
-    // A folder named on the command line must work; the default one may be broken on the
-    // player's machine, and the game still runs (its store then says progress is not saved).
-    if (!dataDir.empty()) {
-      std::fprintf(stderr, "error: cannot create the data directory %s: %s\n", options.dataDir.c_str(),
-                   std::strerror(errno));
-      return kExitFailure;
-    }
-    std::fprintf(stderr, "warning: cannot create the data directory %s: %s; nothing will be saved\n",
-                 options.dataDir.c_str(), std::strerror(errno));
-  }
-
   if (!importPath.empty()) {
     // The check's own lines are no part of the game's log: the one line below says it all.
     engine::Log quiet(engine::Log::Options{.toStderr = false, .filePath = {}, .capture = false});
@@ -169,11 +157,24 @@ int Run(int argc, char** argv) {
       return loaded.exitStatus;
     }
     options.settings = std::move(loaded.settings);
+    // The import makes the folder itself, once the file has passed its checks.
     const brikora::SaveTransferResult result = brikora::ImportSave(options, importPath);
     std::fprintf(result.status == 0 ? stdout : stderr, "%s%s\n",
                  result.status == 0 ? "" : "error: ", result.message.c_str());
     return result.status;
   }
+  if (!brikora::EnsureDirectory(options.dataDir)) {
+    // A folder named on the command line must work; the default one may be broken on the
+    // player's machine, and the game still runs (its store then says progress is not saved).
+    if (!dataDir.empty()) {
+      std::fprintf(stderr, "error: cannot create the data directory %s: %s\n", options.dataDir.c_str(),
+                   std::strerror(errno));
+      return kExitFailure;
+    }
+    std::fprintf(stderr, "warning: cannot create the data directory %s: %s; nothing will be saved\n",
+                 options.dataDir.c_str(), std::strerror(errno));
+  }
+
   // Held for the whole run: an import waits for the game to quit, and the game for an import to end.
   const brikora::DataDirLock dataDirLock =
       brikora::DataDirLock::ForGame(options.dataDir, [](const std::string& dir) {

@@ -309,6 +309,10 @@ SaveTransferResult ImportSave(const LaunchOptions& options, const std::string& f
 
   const fs::path dir = options.dataDir;
   const fs::path store = dir / kStoreName;
+  if (!EnsureDirectory(options.dataDir)) {
+    return {kSaveTransferFailed,
+            fmt::format("cannot create the data folder {}: {}", options.dataDir, std::strerror(errno))};
+  }
   bool busy = false;
   const DataDirLock lock = DataDirLock::ForImport(options.dataDir, busy, error);
   if (!lock.Held()) {

@@ -63,7 +63,8 @@ SaveTransferResult ExportSave(const std::string& dataDir, const std::string& fil
 // all of it (SaveFile.h) and every value through the game's own readers (CheckSaveRecords).
 // The replaced store stays in the folder as "prefs.db.before-import-<UTC time>" (a store that
 // the game, or an export, can open); a new store is made whole beside the old one and renamed
-// over it. Refused with nothing changed while a game runs on the folder.
+// over it. Refused with nothing changed while a game runs on the folder. A missing data folder
+// is made (mode 0700) once the file has passed its checks.
 SaveTransferResult ImportSave(const LaunchOptions& options, const std::string& file);
 
 // What the game's readers would mend in `records` at a start and in play (each record's owner

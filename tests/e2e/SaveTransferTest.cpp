@@ -217,6 +217,11 @@ TEST(SaveTransferTest, ADamagedOrForeignFileIsRefusedAndChangesNothing) {
   EXPECT_NE(tooLarge.err.find("larger than a save can be"), std::string::npos) << tooLarge.err;
   EXPECT_EQ(Snapshot(data), before);
   EXPECT_EQ(DumpOf(data, scratch)["gems"], 42);
+
+  const GameRun nowhere =
+      Save("--import-save", scratch / "new folder", scratch / "bad.brikora-save", scratch);
+  EXPECT_EQ(nowhere.status, 2) << nowhere.err;
+  EXPECT_FALSE(fs::exists(scratch / "new folder")) << "a refused import makes no folder either";
 }
 
 TEST(SaveTransferTest, AnExportThatCannotBeWrittenExitsOne) {
