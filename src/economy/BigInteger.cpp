@@ -115,13 +115,8 @@ Limb DivRemLimb(Limb* quotient, const Limb* a, std::uint32_t n, const LimbDiviso
 Limb DivRemLimb(Limb* quotient, const Limb* a, std::uint32_t n, Limb divisor) {
   if (n <= kHardwareDivisionLimbs) {
     // A top limb below the divisor gives a zero quotient limb: no division for it.
-    std::uint32_t i = n;
     Limb rest = 0;
-    if (a[n - 1] < divisor) {
-      rest = a[n - 1];
-      quotient[--i] = 0;
-    }
-    while (i-- > 0) quotient[i] = DivideWide(rest, a[i], divisor, rest);
+    for (std::uint32_t i = n; i-- > 0;) quotient[i] = DivideWide(rest, a[i], divisor, rest);
     return rest;
   }
   // The game divides by 100 far more often than by anything else.
@@ -1461,7 +1456,14 @@ BigInteger operator/(const BigInteger& lhs, const BigInteger& rhs) {
   if (na < nb) return result;
   Limb* out = nullptr;
   std::uint32_t size = 0;
-  if (nb == 1) {
+  if (nb == 1 && na <= 2) {
+    // The game's amounts: one or two hardware divisions, without a call.
+    size = na;
+    out = result.Prepare(size);
+    Limb rest = 0;
+    if (na == 2) out[1] = DivideWide(0, a[1], b[0], rest);
+    out[0] = DivideWide(rest, a[0], b[0], rest);
+  } else if (nb == 1) {
     size = na;
     out = result.Prepare(size);
     DivRemLimb(out, a, na, b[0]);

@@ -70,21 +70,18 @@ class BigInteger {
   explicit BigInteger(const char* digits);
 
   BigInteger(const BigInteger& other) : m_size(other.m_size), m_negative(other.m_negative) {
+    ClearFastLimbs();
     if (other.m_size <= kInlineLimbs) {
-      CopyInline(other);
+      CopyLimbs(m_inline, other.m_inline, other.m_size);
     } else {
-      ClearFastLimbs();
       CopyToHeap(other);
     }
   }
   BigInteger(BigInteger&& other) noexcept
       : m_size(other.m_size), m_capacity(other.m_capacity), m_negative(other.m_negative) {
+    ClearFastLimbs();
     m_heap = std::move(other.m_heap);
-    if (m_size <= kInlineLimbs) {
-      CopyInline(other);
-    } else {
-      ClearFastLimbs();
-    }
+    if (m_size <= kInlineLimbs) CopyLimbs(m_inline, other.m_inline, m_size);
     other.m_size = 0;
     other.m_capacity = 0;
     other.m_negative = false;
@@ -92,7 +89,7 @@ class BigInteger {
   BigInteger& operator=(const BigInteger& other);
   BigInteger& operator=(BigInteger&& other) noexcept {
     if (other.m_size <= kInlineLimbs) {
-      CopyInline(other);
+      CopyLimbs(m_inline, other.m_inline, other.m_size);
     } else if (this != &other) {
       m_heap = std::move(other.m_heap);
       m_capacity = other.m_capacity;
@@ -384,12 +381,6 @@ class BigInteger {
     }
   }
 #pragma GCC diagnostic pop
-  // The inline limbs of a value that has at most kInlineLimbs. The fast limbs of a fresh result
-  // were just stored one by one: copying them whole with wider moves would stall on the stores.
-  void CopyInline(const BigInteger& other) noexcept {
-    if (other.m_size < kFastLimbs) ClearFastLimbs();
-    CopyLimbs(m_inline, other.m_inline, other.m_size);
-  }
   Limb* Data() noexcept { return m_size <= kInlineLimbs ? m_inline : m_heap.get(); }
   const Limb* Data() const noexcept { return m_size <= kInlineLimbs ? m_inline : m_heap.get(); }
   // Room for `limbs` limbs of a new value (inline or heap, by count); the old value is lost.
