@@ -12,8 +12,9 @@ namespace brikora {
 
 void Tutorial::Awake() {
   if (image == nullptr) image = GetGameObject().GetComponent<engine::ui::Image>();
-  if (const auto* rect = engine::ui::RectTransform::Of(GetGameObject()))
+  if (const auto* rect = engine::ui::RectTransform::Of(GetGameObject())) {
     startPosition = rect->AnchoredPosition();
+  }
   Reset();
 }
 

@@ -18,7 +18,6 @@
 
 namespace {
 
-using testing_support::GameRun;
 using testing_support::PngImage;
 using testing_support::Rgb;
 using testing_support::RunGame;
