@@ -123,4 +123,8 @@ PlayerManager* PlainPlayerCreator::CreatePlayer(const glm::vec3& position, const
   return &manager;
 }
 
+void PlainPlayerCreator::ShockPlayer(PlayerManager& player) { m_costumes.ShockLook(player.GetGameObject()); }
+
+void PlainPlayerCreator::EndShock() { m_costumes.EndShock(); }
+
 }  // namespace brikora

@@ -33,6 +33,8 @@ class PlainPlayerCreator final : public PlayerCreator {
  public:
   PlainPlayerCreator(engine::Scene& scene, const GameContext& context, CostumeManager& costumes);
   PlayerManager* CreatePlayer(const glm::vec3& position, const glm::quat& rotation) override;
+  void ShockPlayer(PlayerManager& player) override;
+  void EndShock() override;
 
  private:
   engine::Scene& m_scene;

@@ -314,11 +314,17 @@ PlayerManager* LevelManager::SpawnPlayer(float x) {
   return player;
 }
 
-void LevelManager::DeactivatePlayer(PlayerManager& player) { player.GetGameObject().SetActive(false); }
+void LevelManager::DeactivatePlayer(PlayerManager& player) {
+  // Hidden, the shock would never be seen: the player stands shocked for the game over's last
+  // second, taking no input and firing nothing, until the routine removes it.
+  player.Freeze();
+  Context().playerCreator->ShockPlayer(player);
+}
 
 void LevelManager::DestroyPlayer(PlayerManager& player) {
   player.GetGameObject().SetName(std::string(kDeadName));
   GetScene().Destroy(player.GetGameObject());
+  Context().playerCreator->EndShock();
 }
 
 int LevelManager::SavedScore() { return LastSavedLevel().Score; }

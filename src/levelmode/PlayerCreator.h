@@ -15,6 +15,10 @@ class PlayerCreator {
   virtual ~PlayerCreator() = default;
   // The new player's PlayerManager; null when the player cannot be made.
   virtual PlayerManager* CreatePlayer(const glm::vec3& position, const glm::quat& rotation) = 0;
+  // The skins' shock look on the player (the game over plays its sound).
+  virtual void ShockPlayer(PlayerManager& player) = 0;
+  // The chosen skin's look back once the shocked player is gone.
+  virtual void EndShock() = 0;
 };
 
 }  // namespace brikora

@@ -159,6 +159,21 @@ void PlayerManager::UpdateBallCount() {
   SetLabel(BallLimit);
 }
 
+void PlayerManager::Freeze() {
+  CancelInvoke("BallThrowerUpdate");
+  currentBallCount = 0;
+  if (swipeController != nullptr) swipeController->SetEnabled(false);
+  SetEnabled(false);
+  if (rb != nullptr) {
+    rb->SetKinematic(true);
+    rb->SetVelocity(glm::vec3(0.0F));
+  }
+  if (ballCountText != nullptr) ballCountText->SetText("");
+  if (ballCountPlane != nullptr) ballCountPlane->SetActive(false);
+  m_showPlaneInFrames = 0;
+  if (ptController != nullptr) ptController->HidePath();
+}
+
 void PlayerManager::SetLabel(int count) {
   if (ballCountText != nullptr) ballCountText->SetText(fmt::format("x{}", count));
 }

@@ -68,6 +68,9 @@ class PlayerManager : public GameComponent {
   void BallCatched(const glm::vec3& position);
   void ScorePlayer();
   void UpdateBallCount();
+  // Out of play for good (the game over's shock): no input, no throwing, the body at rest, the
+  // ball count and the path gone.
+  void Freeze();
 
   // The throw of a drag from (initialX, initialY) to (finalX, finalY): the unit drag back times
   // jumpPower times the drag's share of maxSwipeDistance (at most 1).

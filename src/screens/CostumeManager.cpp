@@ -119,6 +119,7 @@ void CostumeManager::GetNaked(Costume& costume) {
 }
 
 void CostumeManager::DressPlayer(Costume& costume) {
+  EndShock();
   GetNaked(costume);
   SetTexture(eyesMat, eyesOpenTex);
   const int id = static_cast<int>(PlayerCostumeType());
@@ -135,14 +136,30 @@ void CostumeManager::DressPlayer(Costume& costume) {
 }
 
 void CostumeManager::ShockPlayer(engine::GameObject& player) {
+  ShockLook(player);
+  Context().sound->Play_Sound("electroShock", 0.2F);
+}
+
+void CostumeManager::ShockLook(engine::GameObject& player) {
   if (auto* costume = player.GetComponentInChildren<Costume>(true)) {
     GetNaked(*costume);
   } else {
     GetScene().GetLog().Warnf("Skins: {} has no Costume to take off", player.Name());
   }
+  if (!m_shocked) {
+    m_shocked = true;
+    m_bodyBeforeShock = charMat != nullptr ? charMat->MainTexture() : engine::TextureHandle{};
+    m_eyesBeforeShock = eyesMat != nullptr ? eyesMat->MainTexture() : engine::TextureHandle{};
+  }
   SetTexture(charMat, electroshockTex);
   SetTexture(eyesMat, electroshockTex);
-  Context().sound->Play_Sound("electroShock", 0.2F);
+}
+
+void CostumeManager::EndShock() {
+  if (!m_shocked) return;
+  m_shocked = false;
+  SetTexture(charMat, m_bodyBeforeShock);
+  SetTexture(eyesMat, m_eyesBeforeShock);
 }
 
 std::string CostumeManager::CostumeStatusKey(int charID) {

@@ -109,6 +109,12 @@ class CostumeManager : public GameComponent, public BallLooks {
   // object): accessories off, the body and the eyes in the shock texture, the "electroShock"
   // sound. A player without a Costume is logged and keeps its accessories.
   void ShockPlayer(engine::GameObject& player);
+  // The shock's look alone, without its sound.
+  void ShockLook(engine::GameObject& player);
+  // Puts back the body and eye textures the shared materials had before the shock; nothing when
+  // no shock is on. The materials are shared: without it a skin that sets no texture of its own
+  // (the planets) would be dressed in the shock, and the shop's picture with it.
+  void EndShock();
 
   // The accessories skin `id` wears, by their Costume names; empty for skins without any.
   static std::span<const std::string_view> AccessoriesOf(int id);
@@ -118,6 +124,9 @@ class CostumeManager : public GameComponent, public BallLooks {
 
  private:
   mutable bool m_warnedBadChoice = false;
+  bool m_shocked = false;
+  engine::TextureHandle m_bodyBeforeShock;
+  engine::TextureHandle m_eyesBeforeShock;
 };
 
 }  // namespace brikora

@@ -8,8 +8,11 @@
 #include "core/GameContext.h"
 #include "core/Helpers.h"
 #include "economy/EconomyManager.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "field/Wall.h"
@@ -19,6 +22,7 @@
 #include "levelmode/ProjectileTrajectoryController.h"
 #include "levelmode/ThrowBall.h"
 #include "screens/CanvasManager.h"
+#include "screens/CostumeManager.h"
 #include "screens/GameOverCanvas.h"
 #include "screens/InGameCanvas.h"
 #include "screens/PauseCanvas.h"
@@ -296,6 +300,53 @@ TEST_F(ThrowBallGameTest, ARowReachingTheBottomEndsTheGameAndLeavesTheMainFieldA
   EXPECT_FALSE(GameOverScreen()->IsShowing());
   EXPECT_EQ(game->Score(), mainLevel);
   EXPECT_EQ(MainFieldState(), mainBefore);
+}
+
+TEST_F(ThrowBallGameTest, AtGameOverThePlayerStandsShockedForItsLastSecondAndTheNextOneWearsItsSkin) {
+  brikora::CostumeManager& costumes = *game->costumeManager;
+  costumes.SetPlayerCostumeType(brikora::CostumeType::Pig);
+  Grid grid(9, std::vector<int>(7, 0));
+  grid[8] = {0, 0, 0, 0, 0, 0, 9};
+  StoreGame(grid, 3);
+  StartThrowBall();
+  brikora::PlayerManager* player = Player();
+  auto worn = [&] {
+    int on = 0;
+    for (const auto* accessory : player->GetGameObject().FindChild("Costumes")->Children())
+      on += accessory->ActiveSelf();
+    return on;
+  };
+  ASSERT_EQ(worn(), 2) << "the pig's nose and ears";
+  auto& audio = dynamic_cast<engine::NullAudioBackend&>(scene->Service<engine::Audio>().Backend());
+  audio.TakePlayed();
+  Levels().MoveRows();
+  Advance(0.5);
+  ASSERT_FALSE(game->play) << "the bottom row reached the trigger";
+  ASSERT_EQ(Player(), player) << "still there until the routine removes it";
+  EXPECT_TRUE(player->GetGameObject().ActiveInHierarchy()) << "seen, not hidden";
+  EXPECT_EQ(costumes.charMat->MainTexture(), costumes.electroshockTex);
+  EXPECT_EQ(costumes.eyesMat->MainTexture(), costumes.electroshockTex);
+  EXPECT_EQ(worn(), 0) << "the shock takes the accessories off";
+  int shocks = 0;
+  for (const auto& played : audio.TakePlayed()) shocks += played.clip == "electroShock" ? 1 : 0;
+  EXPECT_EQ(shocks, 1) << "one crackle";
+  // Shocked, it takes no aim.
+  Fingers().TouchBegin(7, {270, 650});
+  Advance(1.0 / 120);
+  Fingers().TouchMove(7, {270, 850});
+  Advance(1.0 / 120);
+  EXPECT_FALSE(Context().game->ptController->IsShown());
+  Fingers().TouchEnd(7, {270, 850});
+  Advance(1.5);
+  EXPECT_EQ(Player(), nullptr);
+  EXPECT_EQ(costumes.charMat->MainTexture(), costumes.pigTex) << "the shared body is the skin's again";
+  EXPECT_EQ(costumes.eyesMat->MainTexture(), costumes.eyesOpenTex);
+
+  // A skin that sets no texture of its own keeps the look before the shock, not the shock.
+  costumes.SetPlayerCostumeType(brikora::CostumeType::Moon);
+  StartThrowBall();
+  EXPECT_EQ(costumes.charMat->MainTexture(), costumes.pigTex);
+  EXPECT_EQ(costumes.eyesMat->MainTexture(), costumes.eyesOpenTex);
 }
 
 TEST_F(ThrowBallGameTest, CompletingALevelTwiceCountsOnceAndUnlocksTheNext) {
