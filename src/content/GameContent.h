@@ -65,9 +65,10 @@ struct GameContent {
 };
 
 // The particle recipes the scene builds from; each must be in particles.json.
-inline constexpr std::array<std::string_view, 11> kParticleRecipeNames = {
-    "destroySparks", "destroyWave", "spawnPuff",     "ballHitSparks",  "tapSparks",   "confetti0",
-    "confetti1",     "confetti2",   "giftFireworks", "giftStageLight", "giftCollect",
+inline constexpr std::array<std::string_view, 13> kParticleRecipeNames = {
+    "destroySparks", "destroyWave", "spawnPuff",  "ballHitSparks", "tapSparks",
+    "confetti0",     "confetti1",   "confetti2",  "giftFireworks", "giftStageLight",
+    "giftCollect",   "gemSparkle",  "gemCollect",
 };
 // The layouts the scene loads from ui/.
 inline constexpr std::array<std::string_view, 4> kLayoutFiles = {"ui/InGameCanvas.xml", "ui/IdleCanvas.xml",

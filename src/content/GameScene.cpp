@@ -14,6 +14,7 @@
 #include "content/FieldPrefabs.h"
 #include "content/GameContent.h"
 #include "content/GameSetup.h"
+#include "content/GemPrefab.h"
 #include "content/GiftSprites.h"
 #include "content/HudLayout.h"
 #include "content/MenuScreens.h"
@@ -365,6 +366,7 @@ void BuildGameScene(engine::Scene& scene) {
   root.AddComponent<Tapper>(context);
   auto& levels = root.AddComponent<LevelManager>(context);
   levels.brickPrefab = MakeBrickPrefab(context, content);
+  levels.gemPrefab = MakeGemPrefab(context, content);
   levels.levelScores = LoadLevelScores(scene, levels.levelCount);
   admob.unlockLevel = [&levels, &scene] {
     const int level = levels.levelToUnlockID;

@@ -20,6 +20,7 @@
 #include "economy/EconomyManager.h"
 #include "economy/GemManager.h"
 #include "engine/app/AppControl.h"
+#include "engine/app/Clipboard.h"
 #include "engine/app/Runner.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -30,6 +31,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -40,8 +42,10 @@
 #include "field/HitBallManager.h"
 #include "field/Wall.h"
 #include "field/WallManager.h"
+#include "levelmode/Gem.h"
 #include "levelmode/LevelManager.h"
 #include "levelmode/PlayerManager.h"
+#include "levelmode/TextMeshScript.h"
 #include "levelmode/ThrowBall.h"
 #include "platform/Clock.h"
 #include "platform/RewardedVideo.h"
@@ -55,6 +59,7 @@
 #include "screens/VortanyGame.h"
 #include "services/AdmobManager.h"
 #include "services/SoundManager.h"
+#include "services/StatsManager.h"
 
 namespace brikora {
 namespace {
@@ -547,6 +552,12 @@ void ScriptDriver::Dump() {
   state["adReady"] = m_context.admob->IsIncentivizedAdAvailable();
   state["adPlaying"] = m_context.admob->isRewardedPlaying;
   state["gems"] = m_context.gems->GemCount();
+  state["stats"] = {{"highScore", m_context.stats->HighScore()},
+                    {"gamesPlayed", m_context.stats->GamesPlayedCount()}};
+  const auto* clipboard =
+      dynamic_cast<const engine::RecordingClipboard*>(m_scene.FindService<engine::Clipboard>());
+  state["clipboard"] =
+      clipboard != nullptr && clipboard->Text() ? nlohmann::json(*clipboard->Text()) : nlohmann::json();
   AddGiftState(state);
   state["timeScale"] = m_scene.GetTime().TimeScale();
   state["play"] = game.play;
@@ -638,6 +649,25 @@ void ScriptDriver::AddThrowBallState(nlohmann::json& state) const {
     }
   }
   entry["balls"] = flying;
+  nlohmann::json gems = nlohmann::json::array();
+  for (const engine::GameObject* object : levels.Gems()) {
+    const auto* gem = object->GetComponent<Gem>();
+    const glm::vec3 at = object->GetTransform().Position();
+    gems.push_back({{"row", LevelManager::RowOf(at.y)},
+                    {"column", LevelManager::ColumnOf(at.x)},
+                    {"collected", gem == nullptr || gem->IsCollected()}});
+  }
+  entry["gems"] = std::move(gems);
+  nlohmann::json labels = nlohmann::json::array();
+  for (const TextMeshScript* label : m_scene.FindObjectsOfType<TextMeshScript>()) {
+    if (label->GetGameObject().Name() == "dead" || label->textMeshComponent == nullptr) continue;
+    const glm::vec3 at = label->GetTransform().Position();
+    labels.push_back({{"text", label->textMeshComponent->Text()},
+                      {"alpha", label->textMeshComponent->Alpha()},
+                      {"x", at.x},
+                      {"y", at.y}});
+  }
+  entry["labels"] = std::move(labels);
   if (player != nullptr) {
     const glm::vec3 at = player->GetTransform().Position();
     entry["player"] = {{"x", at.x}, {"y", at.y}};

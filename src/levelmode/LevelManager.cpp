@@ -124,14 +124,38 @@ void LevelManager::OpenLevel(int level) {
 
 void LevelManager::AddRowToLevel(int currentScore, int rowIndex) {
   platform::Random& random = *Context().random;
+  std::vector<bool> taken(kColumns, false);
   bool any = false;
   for (int column = 0; column < kColumns; ++column) {
     if (random.Range(1, 101) >= 50) {
       AddBrick(rowIndex, column, currentScore, -1);
+      taken[static_cast<std::size_t>(column)] = true;
       any = true;
     }
   }
-  if (!any) AddBrick(rowIndex, 3, currentScore, -1);
+  if (!any) {
+    AddBrick(rowIndex, 3, currentScore, -1);
+    taken[3] = true;
+  }
+  const int gemColumn = GemColumn(currentScore, taken);
+  if (gemColumn >= 0 && gemPrefab.build) {
+    FindContainers();
+    engine::GameObject& gem = GetScene().Instantiate(gemPrefab, CellPosition(rowIndex, gemColumn),
+                                                     glm::quat(1.0F, 0.0F, 0.0F, 0.0F), blockObjects);
+    gem.SetName(std::string(kGemName));
+  }
+}
+
+int LevelManager::GemColumn(int currentScore, const std::vector<bool>& taken) {
+  if (currentScore <= 0 || currentScore % kGemRowEvery != 0) return -1;
+  std::vector<int> empty;
+  for (std::size_t column = 0; column < taken.size(); ++column) {
+    if (!taken[column]) empty.push_back(static_cast<int>(column));
+  }
+  if (empty.empty()) return -1;
+  // No draw from the random source, so the bricks of every later row stay as they were; the
+  // column still wanders from one gem row to the next.
+  return empty[static_cast<std::size_t>(currentScore / kGemRowEvery) % empty.size()];
 }
 
 void LevelManager::AddBrick(int rowIndex, int columnIndex, int currentScore, int life) {
@@ -168,7 +192,7 @@ void LevelManager::FixedUpdate() {
   --m_moveStepsLeft;
   // Counted in whole steps: a float sum of twenty 0.1375s may stop a hair short of the row.
   RowsTargetYDif = kStep * static_cast<float>(m_moveStepsLeft);
-  for (engine::GameObject* brick : Bricks()) {
+  for (engine::GameObject* brick : RowObjects()) {
     glm::vec3 at = brick->GetTransform().Position();
     at.y -= kStep;
     if (m_moveStepsLeft == 0) at.y = CellPosition(RowOf(at.y), 0).y;
@@ -176,6 +200,12 @@ void LevelManager::FixedUpdate() {
   }
   if (m_moveStepsLeft > 0) return;
   RowsTargetYDif = 0.0F;
+  // A gem nobody took leaves with the row that would have ended the game.
+  for (engine::GameObject* gem : Gems()) {
+    if (RowOf(gem->GetTransform().Position().y) < kRows) continue;
+    gem->SetName(std::string(kDeadName));
+    GetScene().Destroy(*gem);
+  }
   if (PlayerManager* player = Context().game->activePlayerManager) player->ScorePlayer();
   SaveLevel();
 }
@@ -352,13 +382,31 @@ glm::vec3 LevelManager::CellPosition(int row, int column) {
           kFirstRowY - static_cast<float>(row) * kRowStep, 0.0F};
 }
 
+std::vector<engine::GameObject*> LevelManager::RowObjects() const {
+  std::vector<engine::GameObject*> objects;
+  if (blockObjects == nullptr) return objects;
+  for (engine::GameObject* child : blockObjects->Children()) {
+    if (child->Name() != kDeadName) objects.push_back(child);
+  }
+  return objects;
+}
+
 std::vector<engine::GameObject*> LevelManager::Bricks() const {
   std::vector<engine::GameObject*> bricks;
   if (blockObjects == nullptr) return bricks;
   for (engine::GameObject* child : blockObjects->Children()) {
-    if (child->Name() != kDeadName) bricks.push_back(child);
+    if (child->Name() != kDeadName && child->Name() != kGemName) bricks.push_back(child);
   }
   return bricks;
+}
+
+std::vector<engine::GameObject*> LevelManager::Gems() const {
+  std::vector<engine::GameObject*> gems;
+  if (blockObjects == nullptr) return gems;
+  for (engine::GameObject* child : blockObjects->Children()) {
+    if (child->Name() == kGemName) gems.push_back(child);
+  }
+  return gems;
 }
 
 Wall* LevelManager::WallOf(const engine::GameObject& brick) {

@@ -48,6 +48,10 @@ class LevelManager : public GameComponent, public ThrowBallMode {
   // New rows enter at row 0 and move to row 1 at once, so at rest row 0 is empty: the opening
   // row is laid in row 1, where no new row can ever land on it.
   static constexpr int kOpeningRow = 1;
+  // Every fourth new row (the one entering at a score that is a multiple of 4) brings a gem
+  // pickup in one of its empty columns, so that the mode earns gems as it is played.
+  static constexpr int kGemRowEvery = 4;
+  static constexpr std::string_view kGemName = "gem";
 
   int levelCount = 50;
   std::optional<Level> activeLevel;
@@ -55,6 +59,8 @@ class LevelManager : public GameComponent, public ThrowBallMode {
   int levelToUnlockID = 0;
   // The brick template (a Wall under a root tagged "Enemy"), set by the scene builder.
   engine::Prefab brickPrefab;
+  // The gem pickup's template (a Gem), set by the scene builder; none: rows bring no gems.
+  engine::Prefab gemPrefab;
   engine::GameObject* blockObjects = nullptr;
   engine::GameObject* throwBallObjects = nullptr;
   std::optional<BallsLevel> reviveLevel;
@@ -105,8 +111,15 @@ class LevelManager : public GameComponent, public ThrowBallMode {
   static int RowOf(float y);
   static int ColumnOf(float x);
   static glm::vec3 CellPosition(int row, int column);
-  // The bricks that stand: children of the container not named "dead".
+  // The bricks that stand: children of the container not named "dead" that are bricks.
   std::vector<engine::GameObject*> Bricks() const;
+  // Everything that moves with the rows: the bricks and the gem pickups among them.
+  std::vector<engine::GameObject*> RowObjects() const;
+  // The gem pickups standing in the rows.
+  std::vector<engine::GameObject*> Gems() const;
+  // The column of a new row at `currentScore` that gets a gem, or -1 for none; `taken` marks the
+  // columns that have a brick.
+  static int GemColumn(int currentScore, const std::vector<bool>& taken);
   static Wall* WallOf(const engine::GameObject& brick);
 
  private:

@@ -9,12 +9,14 @@
 #include "core/GameSession.h"
 #include "economy/EconomyManager.h"
 #include "engine/app/Clipboard.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "field/HitBallManager.h"
 #include "field/WallManager.h"
+#include "levelmode/Gem.h"
 #include "levelmode/LevelManager.h"
 #include "platform/RewardedVideo.h"
 #include "screens/BreakPointCanvas.h"
@@ -174,6 +176,25 @@ TEST_F(GameSceneWiringTest, TheThrowBallEndScreensAreWired) {
   ASSERT_NE(ok, nullptr);
   EXPECT_GT(ok->GetComponent<engine::ui::Button>()->OnClick().ListenerCount(), 0U);
   EXPECT_NE(scene->FindService<engine::Clipboard>(), nullptr) << "the share's text goes somewhere";
+}
+
+// The throw-ball rows' gem pickup: its template is set and makes a complete gem.
+TEST_F(GameSceneWiringTest, TheGemPickupIsComplete) {
+  brikora::LevelManager& levels = *Context().levels;
+  ASSERT_TRUE(levels.gemPrefab.build);
+  engine::GameObject& object =
+      scene->Instantiate(levels.gemPrefab, glm::vec3(0.0F), glm::quat(1.0F, 0.0F, 0.0F, 0.0F), nullptr);
+  auto* gem = object.GetComponent<brikora::Gem>();
+  ASSERT_NE(gem, nullptr);
+  EXPECT_EQ(&gem->Context(), &Context());
+  EXPECT_NE(gem->meshRenderer, nullptr);
+  EXPECT_NE(gem->idleParticle, nullptr);
+  EXPECT_NE(gem->collectedParticle, nullptr);
+  EXPECT_TRUE(gem->labelPrefab.build) << "a collect raises its label";
+  const auto* trigger = object.GetComponent<engine::Collider>();
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_TRUE(trigger->IsTrigger()) << "balls fly through a gem";
+  EXPECT_FALSE(object.CompareTag("Ground")) << "a gem ends no game";
 }
 
 }  // namespace
