@@ -23,7 +23,7 @@ using Settings = engine::ParticleSystem::Settings;
 // Above the bricks (0), their sparks (4) and the balls' numbers; the label above everything.
 constexpr int kGemOrder = 5;
 constexpr int kLabelOrder = 6;
-constexpr float kGemSize = 1.7F;
+constexpr float kGemSize = 2.2F;
 constexpr float kTriggerRadius = 0.85F;
 
 Settings RecipeOrDefault(const GameContent& content, std::string_view name) {

@@ -138,6 +138,8 @@ GameOverCanvas& LoadGameOverCanvas(engine::Scene& scene, const GameContext& cont
   engine::GameObject& root = LoadAsleep(scene, "GameOverCanvas.xml");
   FadeControl* fade = AddFade(root);
   ScreenConfetti& confetti = AddScreenConfetti(scene, root);
+  // From the top of the window, clear of the score it celebrates.
+  confetti.heightShare = 0.85F;
   auto& over = root.AddComponent<GameOverCanvas>(context);
   const LayoutBinder bind(root, scene.GetLog());
   over.darkPanelFade = fade;

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "economy/GemManager.h"
+#include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RendererComponent.h"
@@ -34,10 +35,16 @@ void Gem::FixedUpdate() {
   glm::vec3 at = GetTransform().Position();
   at.y += currentMovement;
   GetTransform().SetPosition(at);
-  // Only the look turns: the trigger stays a circle in the plane of play.
+  // Only the look turns: the trigger stays a circle in the plane of play. The look is a flat
+  // picture, so the turn about the vertical axis is drawn as its width (a coin's), never so
+  // narrow that the gem vanishes edge-on.
   if (m_look != nullptr) {
     m_turn = std::fmod(m_turn + kTurnDegreesPerSecond * step, 360.0F);
-    m_look->GetTransform().SetLocalEulerAngles({0.0F, m_turn, 0.0F});
+    const float width = std::fmax(std::fabs(std::cos(glm::radians(m_turn))), kNarrowestShare);
+    glm::vec3 scale = m_look->GetTransform().LocalScale();
+    if (m_lookWidth <= 0.0F) m_lookWidth = scale.x;
+    scale.x = m_lookWidth * width;
+    m_look->GetTransform().SetLocalScale(scale);
   }
 }
 
@@ -51,6 +58,7 @@ bool Gem::Collect() {
   if (IsCollected()) return false;
   m_collected = true;
   Context().gems->Gem_Collected();
+  GetScene().GetLog().Infof("Gem: {} collected", LabelText());
   if (idleParticle != nullptr) idleParticle->Stop();
   if (collectedParticle != nullptr) collectedParticle->Play();
   if (meshRenderer != nullptr) meshRenderer->SetEnabled(false);

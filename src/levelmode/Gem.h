@@ -24,6 +24,8 @@ class Gem : public GameComponent {
   explicit Gem(const GameContext& context) : GameComponent(context) {}
 
   static constexpr float kTurnDegreesPerSecond = 35.0F;
+  // The narrowest the turning picture is drawn, as a share of its width.
+  static constexpr float kNarrowestShare = 0.4F;
   static constexpr double kDestroyDelay = 1.0;
   static constexpr float kLabelHeight = 1.2F;
   static constexpr float kLabelCharacterSize = 0.35F;
@@ -54,6 +56,7 @@ class Gem : public GameComponent {
   engine::GameObject* m_look = nullptr;
   bool m_collected = false;
   float m_turn = 0.0F;
+  float m_lookWidth = 0.0F;
 };
 
 }  // namespace brikora

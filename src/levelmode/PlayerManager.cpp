@@ -7,6 +7,7 @@
 
 #include "core/GameManager.h"
 #include "economy/GemManager.h"
+#include "engine/log/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
@@ -89,6 +90,7 @@ void PlayerManager::TryThrowingBall(ActiveFinger finger) {
   isThrowedBefore = true;
   playerStatus = PlayerStatus::ThrowingBalls;
   currentBallCount = lastThrowedBallCount = BallLimit;
+  GetScene().GetLog().Infof("Fired a volley of {} balls", BallLimit);
   Context().colors->SwitchNextColor(1.0F);
   if (Context().game->Score() >= kFastForwardScore) fastForwardCounter = 0.0F;
   Context().sound->Play_Sound("bubblePop2", 0.2F);

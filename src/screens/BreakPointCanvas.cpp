@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "economy/GemManager.h"
+#include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
@@ -16,7 +17,12 @@ namespace brikora {
 
 void BreakPointCanvas::Start() { HideNow(); }
 
-void BreakPointCanvas::FixedUpdate() { buttonLock -= GetScene().GetTime().FixedDeltaTime(); }
+void BreakPointCanvas::FixedUpdate() {
+  const bool wasLocked = buttonLock > 0.0F;
+  buttonLock -= GetScene().GetTime().FixedDeltaTime();
+  if (wasLocked && buttonLock <= 0.0F && m_waiting)
+    GetScene().GetLog().Info("BreakPointCanvas: OK takes clicks");
+}
 
 void BreakPointCanvas::Show() {
   GetGameObject().SetActive(true);

@@ -1,5 +1,6 @@
 #include "screens/GameOverCanvas.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
@@ -167,6 +168,18 @@ void GameOverCanvas::BackButton_Click() {
   Context().canvases->ShowCanvasWhenReady("HomeCanvas", kHomeDelay);
 }
 
+std::string GameOverCanvas::PictureToast(const std::string& path) {
+  const std::filesystem::path file(path);
+  std::string folder = file.parent_path().string();
+  // The player's own folders read shorter from home; a long one keeps its end, where it differs.
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0' && folder.starts_with(home)) {
+    folder = "~" + folder.substr(std::string_view(home).size());
+  }
+  if (folder.size() > kToastFolderChars)
+    folder = "..." + folder.substr(folder.size() - (kToastFolderChars - 3));
+  return fmt::format("Score copied to the clipboard\nPicture: {}\nin {}", file.filename().string(), folder);
+}
+
 std::string GameOverCanvas::ShareText(int score, std::string_view link) {
   return fmt::format(fmt::runtime(kShareTemplate), score, link, GameManager::GAME_NAME);
 }
@@ -201,7 +214,7 @@ engine::Routine GameOverCanvas::ShareRoutine(std::string text) {
             picture.empty() ? ", no picture" : ", picture " + picture);
   if (toast == nullptr) co_return;
   if (copied && !picture.empty()) {
-    toast->Show(fmt::format("Score copied. Picture saved to {}", picture), engine::ui::Toast::kLongSeconds);
+    toast->Show(PictureToast(picture), engine::ui::Toast::kLongSeconds);
   } else if (copied) {
     toast->Show("Score copied to the clipboard", engine::ui::Toast::kLongSeconds);
   } else {

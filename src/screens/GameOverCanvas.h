@@ -85,6 +85,10 @@ class GameOverCanvas : public BaseCanvas, public GameOverScreen {
   void ShareButton_Click();
   void BackButton_Click();
 
+  // The toast of a shared picture: the words copied, the file's name and its folder (the
+  // home folder as "~", a long one cut at its start) on three short lines.
+  static std::string PictureToast(const std::string& path);
+  static constexpr std::size_t kToastFolderChars = 34;
   // The share's words for a score.
   static std::string ShareText(int score, std::string_view link);
   // The revive is offered: a first game over of an endless game with its field kept to continue.

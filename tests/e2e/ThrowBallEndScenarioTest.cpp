@@ -5,10 +5,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "core/XmlRecord.h"
 #include "e2e/GameProcess.h"
-#include "e2e/StoreEdit.h"
-#include "levelmode/BallsLevel.h"
+#include "e2e/ThrowBallSave.h"
 
 namespace {
 
@@ -26,43 +24,11 @@ std::vector<std::string> Args(const TempDir& data) {
           "--set",      std::string("shareUrl=") + kShareUrl};
 }
 
-// Lives by row (top first) and column; 0 for no brick.
-using Grid = std::vector<std::vector<int>>;
+using SavedGame = testing_support::SavedThrowBallGame;
+using testing_support::EmptyBrickGrid;
 
-Grid EmptyGrid() { return Grid(9, std::vector<int>(7, 0)); }
-
-// A field whose bottom row ends the game at the next turn: one strong brick on the right edge,
-// out of the way of a volley thrown straight up.
-Grid EndingGrid() {
-  Grid grid = EmptyGrid();
-  grid[8][6] = 900;
-  return grid;
-}
-
-struct SavedGame {
-  Grid grid = EndingGrid();
-  int score = 5;
-  int level = 0;  // 0: endless
-  bool firstTour = true;
-  int highScore = 0;
-};
-
-// A store holding a throw-ball game in progress, continued at the next start.
 void Save(const TempDir& data, const SavedGame& game) {
-  const GameRun first = RunGame(Args(data), "advance 0.5\nquit\n", data);
-  ASSERT_EQ(first.status, 0) << first.err;
-  brikora::BallsLevel record;
-  record.isNull = false;
-  record.Score = game.score;
-  record.isFirstTour = game.firstTour;
-  record.LevelID = game.level;
-  for (std::size_t r = 0; r < game.grid.size(); ++r) {
-    for (std::size_t c = 0; c < game.grid[r].size(); ++c) record.BlockArray[r][c] = game.grid[r][c];
-  }
-  auto store = testing_support::OpenStore(data / "prefs.db");
-  ASSERT_NE(store, nullptr);
-  store->SetString("LastSavedBallsLevel", brikora::xml::Serialize(record));
-  store->SetInt("highScore", game.highScore);
+  testing_support::SaveThrowBallGame(data, Args(data), game);
 }
 
 // The score that completes a numbered level, as the game reads it.
@@ -228,7 +194,7 @@ TEST_P(GameOverLevelTest, ShowsTheLevelAndItsOutcome) {
   game.level = c.level;
   if (c.completes) {
     // One point short of the target, with a field that cannot end the game.
-    game.grid = EmptyGrid();
+    game.grid = EmptyBrickGrid();
     game.grid[1][0] = 1;
     game.score = TargetOf(c.level) - 1;
   } else {
@@ -273,7 +239,7 @@ TEST(ThrowBallEndScenarioTest, ReplayNextStartsTheNextLevelOrTheSameAgain) {
     SavedGame game;
     game.level = 7;
     if (completes) {
-      game.grid = EmptyGrid();
+      game.grid = EmptyBrickGrid();
       game.grid[1][0] = 1;
       game.score = TargetOf(7) - 1;
     }
@@ -295,8 +261,9 @@ TEST(ThrowBallEndScenarioTest, ReplayNextStartsTheNextLevelOrTheSameAgain) {
 TEST(ThrowBallEndScenarioTest, BackGoesHomeWithTheThrowBallFieldCleared) {
   TempDir data;
   Save(data, {});
-  const GameRun run =
-      RunGame(Args(data), std::string("advance 0.5\ndump\n") + kThrowOnce + "click BackButton\nadvance 1.5\ndump\n", data);
+  const GameRun run = RunGame(
+      Args(data), std::string("advance 0.5\ndump\n") + kThrowOnce + "click BackButton\nadvance 1.5\ndump\n",
+      data);
   ASSERT_EQ(run.status, 0) << run.err;
   const auto dumps = Dumps(run);
   ASSERT_EQ(dumps.size(), 2U);
@@ -330,7 +297,7 @@ TEST(ThrowBallEndScenarioTest, ShareCopiesTheScoreAndTheLink) {
 TEST(ThrowBallEndScenarioTest, TheBreakPointPaysOnceAndHoldsThePlayerUntilOK) {
   TempDir data;
   SavedGame game;
-  game.grid = EmptyGrid();
+  game.grid = EmptyBrickGrid();
   game.grid[1][0] = 1;
   game.score = 9;
   Save(data, game);

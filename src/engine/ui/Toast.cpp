@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutLoader.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace engine::ui {
@@ -59,6 +60,11 @@ void Toast::Show(std::string_view text, float seconds) {
   m_remaining = std::max(seconds, 0.0F);
   m_shown = 0.0F;
   if (m_label != nullptr) m_label->SetText(text);
+  // Taller (and a little wider) for each line past the first, so that every line shows.
+  if (RectTransform* rect = m_panel != nullptr ? RectTransform::Of(*m_panel) : nullptr) {
+    const auto lines = static_cast<float>(std::count(text.begin(), text.end(), '\n'));
+    rect->SetSizeDelta({lines > 0.0F ? kWideWidth : kWidth, kHeight + kLineHeight * lines});
+  }
   Apply();
 }
 

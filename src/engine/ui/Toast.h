@@ -30,6 +30,11 @@ class Toast : public Component {
   // Above every screen and dialog.
   static constexpr int kSortOrder = 900;
   static constexpr const char* kObjectName = "Toast";
+  // The pill's size for one line; each further line ("\n") adds kLineHeight and widens it.
+  static constexpr float kWidth = 440.0F;
+  static constexpr float kWideWidth = 500.0F;
+  static constexpr float kHeight = 64.0F;
+  static constexpr float kLineHeight = 28.0F;
 
   // Builds the toast's canvas, pill and text as a new root object named "Toast".
   static Toast& Create(Scene& scene);
