@@ -28,9 +28,11 @@ engine::AudioClipPtr SoundManager::FindClip(std::string_view name) const {
 
 engine::GameObject* SoundManager::ListenerObject() const {
   // Start makes this object the listener; a scan of the scene is for when someone moved it.
-  if (const auto* own = GetComponent<engine::AudioListener>(); own != nullptr && own->Enabled()) {
-    return &GetGameObject();
+  if (const std::size_t count = GetGameObject().Components().size(); count != m_listenerScannedAt) {
+    m_ownListener = GetComponent<engine::AudioListener>();
+    m_listenerScannedAt = count;
   }
+  if (m_ownListener != nullptr && m_ownListener->Enabled()) return &GetGameObject();
   for (engine::AudioListener* listener : GetScene().FindObjectsOfType<engine::AudioListener>()) {
     if (listener->Enabled()) return &listener->GetGameObject();
   }
@@ -40,6 +42,24 @@ engine::GameObject* SoundManager::ListenerObject() const {
 engine::AudioSource* SoundManager::TakeSource() {
   engine::GameObject* object = ListenerObject();
   if (object == nullptr) return nullptr;
+  if (object == &GetGameObject()) {
+    if (const std::size_t components = object->Components().size(); components != m_sourcesScannedAt) {
+      m_ownSources.clear();
+      for (const auto& component : object->Components()) {
+        if (auto* source = dynamic_cast<engine::AudioSource*>(component.get()))
+          m_ownSources.push_back(source);
+      }
+      m_sourcesScannedAt = components;
+    }
+    for (engine::AudioSource* source : m_ownSources) {
+      if (!source->IsPlaying()) return source;
+    }
+    if (m_ownSources.size() >= static_cast<std::size_t>(kMaxSources)) return nullptr;
+    auto& source = object->AddComponent<engine::AudioSource>();
+    source.SetRolloffMode(engine::AudioRolloffMode::Linear);
+    return &source;
+  }
+  // Another object holds the listener: scanned each time, it may be gone by the next call.
   int count = 0;
   for (const auto& component : object->Components()) {
     auto* source = dynamic_cast<engine::AudioSource*>(component.get());

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/GameContext.h"
 #include "engine/audio/AudioClip.h"
 
 namespace engine {
+class AudioListener;
 class AudioSource;
-}
+}  // namespace engine
 
 namespace brikora {
 
@@ -46,6 +50,15 @@ class SoundManager : public GameComponent, public SoundPlayer {
   engine::GameObject* ListenerObject() const;
   // A free source of the pool, grown on demand; null when all 16 are busy.
   engine::AudioSource* TakeSource();
+
+  // Every effect looks for the listener and a free source: on the manager's own object both are
+  // looked up again only when the object has gained a component (components are never removed
+  // from an object, so the lists stay right until then), not cast from every component per hit.
+  static constexpr std::size_t kNotScanned = std::numeric_limits<std::size_t>::max();
+  mutable const engine::AudioListener* m_ownListener = nullptr;
+  mutable std::size_t m_listenerScannedAt = kNotScanned;  // the own object's component count then
+  std::vector<engine::AudioSource*> m_ownSources;
+  std::size_t m_sourcesScannedAt = kNotScanned;
 };
 
 }  // namespace brikora

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "services/SoundManager.h"
 #include "support/GameFixture.h"
@@ -54,6 +55,17 @@ TEST_F(SoundManagerTest, SeventeenEffectsInOneFramePlaySixteen) {
   Advance(2.5);  // the clips end and free their sources
   sound->Play_Sound("jump");
   EXPECT_EQ(Names().size(), 1U);
+}
+
+TEST_F(SoundManagerTest, ASourceOtherCodePutsOnTheObjectCountsInThePool) {
+  SetUpSound(false);
+  sound->Play_Sound("jump");  // the pool has looked at the object once
+  auto& other = root->AddComponent<engine::AudioSource>();
+  other.SetClip(Clip("other", 8.0));
+  other.Play();
+  ASSERT_EQ(Names(), (std::vector<std::string>{"jump", "other"}));
+  for (int i = 0; i < 17; ++i) sound->Play_Sound("jump", 0.1F);
+  EXPECT_EQ(Names().size(), 14U) << "16 sources on the object in all, two of them busy";
 }
 
 TEST_F(SoundManagerTest, MuteSilencesEffectsButNotMusic) {
