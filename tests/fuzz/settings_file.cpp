@@ -17,27 +17,34 @@ namespace {
   std::abort();
 }
 
+bool Same(const brikora::Settings& a, const brikora::Settings& b) {
+  return a.timeServerHost == b.timeServerHost && a.timeServerPort == b.timeServerPort &&
+         a.gamesServerUrl == b.gamesServerUrl && a.storeWebUrl == b.storeWebUrl && a.shareUrl == b.shareUrl &&
+         a.endlessLeaderboardId == b.endlessLeaderboardId && a.levelsLeaderboardId == b.levelsLeaderboardId &&
+         a.iosEndlessLeaderboardId == b.iosEndlessLeaderboardId &&
+         a.iosLevelsLeaderboardId == b.iosLevelsLeaderboardId;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const std::string defaults = brikora::SettingsFileText(brikora::Settings{});
   for (bool strict : {true, false}) {
     brikora::Settings settings;
     std::vector<std::string> skipped;
     const auto error = brikora::ApplySettingsText(settings, text, "settings.json", strict, &skipped);
-    const std::string written = brikora::SettingsFileText(settings);
     if (error) {
       if (error->message.empty()) Fail("an error without a message", text);
-      if (written != defaults) Fail("a refused file changed the settings", text);
+      if (!Same(settings, brikora::Settings{})) Fail("a refused file changed the settings", text);
       continue;
     }
+    const std::string written = brikora::SettingsFileText(settings);
     if (strict && !skipped.empty()) Fail("an unknown key passed a strict read", text);
     brikora::Settings reread;
     if (const auto again = brikora::ApplySettingsText(reread, written, "settings.json", true)) {
       Fail("the game's own settings text was refused", again->message + " in " + written);
     }
-    if (brikora::SettingsFileText(reread) != written) Fail("the settings text changed on reading", written);
+    if (!Same(reread, settings)) Fail("the settings text changed on reading", written);
   }
   // Each line as a --set override.
   brikora::Settings settings;

@@ -93,6 +93,10 @@ bool IsContentError(int rc) {
          primary == SQLITE_ERROR || primary == SQLITE_READONLY;
 }
 
+// While a store is opened: SQLite also reports some damage to the schema as out of memory. Such
+// a file is moved aside (it is kept) rather than leaving the game unable to save at every start.
+bool IsOpenContentError(int rc) { return IsContentError(rc) || (rc & 0xff) == SQLITE_NOMEM; }
+
 std::string PathText(const std::filesystem::path& path) { return path.string(); }
 
 std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
@@ -257,8 +261,12 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() const {
   const std::uintmax_t fileSize = existed ? SizeOf(m_path) : 0;
   const std::uintmax_t walSize = std::filesystem::exists(walPath, ec) ? SizeOf(walPath) : 0;
   std::optional<std::uint32_t> fileStoreId;
+  // A file not in the WAL format (another program's, or damaged) is checked before the switch to
+  // WAL, which writes its header: a damaged one is moved aside as it was.
+  bool rollbackFile = false;
   if (const auto head = fileSize >= kHeaderSize ? ReadHead(m_path, kHeaderSize) : std::nullopt) {
     if (BigEndian32(*head, 68) == kApplicationId) fileStoreId = BigEndian32(*head, 60);
+    rollbackFile = walSize == 0 && ((*head)[18] != 2 || (*head)[19] != 2);
   }
 
   // A new store is made whole beside its place and renamed into it, so that a file at the
@@ -295,7 +303,7 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() const {
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   auto fail = [&](int code) {
-    OpenResult result{sqlite3_errmsg(raw), IsContentError(code)};
+    OpenResult result{sqlite3_errmsg(raw), IsOpenContentError(code)};
     CloseDb();
     return result;
   };
@@ -312,6 +320,46 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() const {
     while (code == SQLITE_ROW) code = sqlite3_step(stmt);
     return code == SQLITE_DONE ? SQLITE_OK : code;
   };
+
+  // What makes the file no usable store: read-only, damaged, another program's tables.
+  auto checkContent = [&]() -> std::optional<OpenResult> {
+    std::string check;
+    if ((rc = single("PRAGMA integrity_check(1)", &check)) != SQLITE_OK) {
+      OpenResult result{sqlite3_errmsg(raw), IsOpenContentError(rc), true};
+      if (!result.badContent) CloseDb();
+      return result;
+    }
+    if (check != "ok") return OpenResult{"integrity check failed: " + check, true, true};
+    // Known once the header has been read.
+    if (sqlite3_db_readonly(raw, "main") == 1) {
+      return OpenResult{"the file can only be read", true, true};
+    }
+
+    std::string tables;
+    std::string hasPrefs;
+    std::string pages;
+    if ((rc = single("SELECT count(*) FROM sqlite_master WHERE type = 'table'", &tables)) != SQLITE_OK ||
+        (rc = single("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+                     &hasPrefs)) != SQLITE_OK) {
+      return fail(rc);
+    }
+    if (hasPrefs == "0") {
+      if (tables != "0") return OpenResult{"it holds other tables than the game's", true};
+      // A file of one page is a store whose first open ended before its table was made; more
+      // pages held a table once.
+      if (single("PRAGMA page_count", &pages) == SQLITE_OK && pages != "0" && pages != "1") {
+        m_log.Warnf("Preference store {} held no values ({} bytes, no table); a new store starts in it", file,
+                    fileSize);
+      } else if (existed) {
+        m_log.Warnf("Preference store {} was an empty file ({} bytes); a new store starts in it", file,
+                    fileSize);
+      }
+    }
+    return std::nullopt;
+  };
+  if (rollbackFile) {
+    if (auto bad = checkContent()) return *bad;
+  }
 
   std::string mode;
   if ((rc = single("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
@@ -349,36 +397,8 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() const {
     }
   }
 
-  if (sqlite3_db_readonly(raw, "main") == 1) {
-    return {"the file can only be read", true, true};
-  }
-  std::string check;
-  if ((rc = single("PRAGMA integrity_check(1)", &check)) != SQLITE_OK) {
-    OpenResult result{sqlite3_errmsg(raw), IsContentError(rc), true};
-    if (!result.badContent) CloseDb();
-    return result;
-  }
-  if (check != "ok") return {"integrity check failed: " + check, true, true};
-
-  std::string tables;
-  std::string hasPrefs;
-  std::string pages;
-  if ((rc = single("SELECT count(*) FROM sqlite_master WHERE type = 'table'", &tables)) != SQLITE_OK ||
-      (rc = single("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
-                   &hasPrefs)) != SQLITE_OK) {
-    return fail(rc);
-  }
-  if (hasPrefs == "0") {
-    if (tables != "0") return {"it holds other tables than the game's", true};
-    // A file of one page is a store whose first open ended before its table was made; more
-    // pages held a table once.
-    if (single("PRAGMA page_count", &pages) == SQLITE_OK && pages != "0" && pages != "1") {
-      m_log.Warnf("Preference store {} held no values ({} bytes, no table); a new store starts in it", file,
-                  fileSize);
-    } else if (existed) {
-      m_log.Warnf("Preference store {} was an empty file ({} bytes); a new store starts in it", file,
-                  fileSize);
-    }
+  if (!rollbackFile) {
+    if (auto bad = checkContent()) return *bad;
   }
   rc =
       single("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",

@@ -200,10 +200,11 @@ TEST_F(PrefStoreFaultTest, AWalThatIsNoWalIsMovedAside) {
 TEST_F(PrefStoreFaultTest, FilesWithoutTheStoresTableSayWhatTheyWere) {
   // Another program's database: kept aside, never written into.
   testing_support::RunSql(path, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('keep me');");
+  const std::string theirs = ReadFile(path);
   auto store = OpenStore();
   ASSERT_TRUE(store);
   EXPECT_TRUE(log.Contains("it holds other tables than the game's")) << Lines();
-  EXPECT_TRUE(std::filesystem::exists(path.string() + ".corrupt-1"));
+  EXPECT_EQ(ReadFile(path.string() + ".corrupt-1"), theirs) << "not even switched to WAL";
   store.reset();
 
   // The game's store with its table gone.
@@ -221,6 +222,40 @@ TEST_F(PrefStoreFaultTest, FilesWithoutTheStoresTableSayWhatTheyWere) {
   store = OpenStore();
   ASSERT_TRUE(store);
   EXPECT_TRUE(log.Contains("was an empty file (0 bytes)")) << Lines();
+}
+
+// Damaged files the fuzzer found: each is moved aside exactly as it was, and a new store that
+// saves takes its place.
+TEST_F(PrefStoreFaultTest, DamagedFilesAreKeptAsTheyWereAndANewStoreSaves) {
+  const struct {
+    const char* file;
+    const char* logged;
+  } cases[] = {
+      {"rollback-foreign-tables.db", "damaged"},
+      {"read-version-0.db", "damaged"},
+      // SQLite reports this damage to the schema as out of memory.
+      {"schema-out-of-memory.db", "out of memory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      std::filesystem::remove(entry.path());
+    const std::string bytes =
+        ReadFile(std::filesystem::path(BRIKORA_SOURCE_DIR) / "tests/fuzz/corpus/store_open" / c.file);
+    ASSERT_FALSE(bytes.empty());
+    WriteFile(path, bytes);
+    log.TakeCaptured();
+    auto store = OpenStore();
+    ASSERT_TRUE(store) << Lines();
+    EXPECT_TRUE(store->Saves());
+    EXPECT_TRUE(log.Contains(c.logged)) << Lines();
+    EXPECT_EQ(ReadFile(path.string() + ".corrupt-1"), bytes);
+    store->SetInt("GemCount", 3);
+    store.reset();
+    store = OpenStore();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("GemCount"), 3);
+  }
 }
 
 TEST_F(PrefStoreFaultTest, AFirstStartLeavesNoLineAndNoHalfMadeFile) {
