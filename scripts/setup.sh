@@ -3,6 +3,7 @@
 # Safe to run again: packages already present are skipped and the build is incremental.
 #   scripts/setup.sh            build the game (Release)
 #   scripts/setup.sh --deps     install packages only
+#   scripts/setup.sh --fuzz-deps  install packages only, with clang's for the fuzz build (scripts/fuzz.sh)
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -15,6 +16,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libboost-dev
   fonts-dejavu-core xvfb xauth xdotool chrony
 )
+if [ "${1:-}" = "--fuzz-deps" ]; then
+  # libFuzzer and the sanitizer runtimes come with clang's runtime package; llvm's symbolizer
+  # names the lines of a finding.
+  PACKAGES+=(clang libclang-rt-14-dev llvm)
+fi
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
@@ -97,7 +103,7 @@ if [ ! -f "$BOX2D_STAMP" ]; then
   fi
 fi
 
-if [ "${1:-}" = "--deps" ]; then exit 0; fi
+if [ "${1:-}" = "--deps" ] || [ "${1:-}" = "--fuzz-deps" ]; then exit 0; fi
 
 JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null

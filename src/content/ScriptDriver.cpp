@@ -216,7 +216,7 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
       return;
     }
     long long ticks = 0;
-    if (!ParseIsoLocal(arg, ticks)) throw CommandError{"not a local time YYYY-MM-DDTHH:MM:SS: " + arg};
+    if (!ParseIsoLocal(arg, ticks)) throw CommandError{"not a local time YYYY-MM-DDTHH:MM:SS: " + Shown(arg)};
     fake->Set(platform::DateTime(ticks, platform::DateTimeKind::Local));
   });
   AddCommand("background", [this](const std::vector<std::string>& args) {
@@ -243,21 +243,22 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
     ExpectArgs(args, 1, "upgrade N");
     const int id = ParseInt(args[0], "N");
     if (id < 0 || id > EconomyManager::kLastBallType) {
-      throw CommandError{"N must be 0 (the tap) to 25, not " + args[0]};
+      throw CommandError{"N must be 0 (the tap) to 25, not " + Shown(args[0])};
     }
     EconomyManager& economy = *m_context.economy;
     const EconomyPack& pack = economy.EcoPack();
     const BigInteger& cost = pack.updateCosts[static_cast<std::size_t>(id)];
     if (pack.BankMoney < cost) {
-      throw CommandError{"the bank (" + pack.BankMoney.ToString() + ") does not cover item " + args[0] +
-                         " (" + cost.ToString() + ")"};
+      throw CommandError{"the bank (" + pack.BankMoney.ToString() + ") does not cover item " +
+                         Shown(args[0]) + " (" + cost.ToString() + ")"};
     }
     // As the row's buy button does.
     m_context.inGame->BallsUpgradeButton_Click(id);
   });
   AddCommand("click", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 1, "click NAME | click NAME/CHILD/...");
-    if (!FindButton(args[0]).Click()) throw CommandError{"the button " + args[0] + " is not interactable"};
+    if (!FindButton(args[0]).Click())
+      throw CommandError{"the button " + Shown(args[0]) + " is not interactable"};
   });
   AddCommand("hold", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 2, "hold NAME[/CHILD...] SECONDS");
@@ -301,7 +302,7 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
       }
       gems.SetGemCount(after);
     } else {
-      throw CommandError{"grant bank N | grant gems N, not grant " + args[0]};
+      throw CommandError{"grant bank N | grant gems N, not grant " + Shown(args[0])};
     }
   });
   AddCommand("ad", [this](const std::vector<std::string>& args) {
@@ -332,15 +333,15 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
   });
   AddCommand("key", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 1, "key back");
-    if (args[0] != "back") throw CommandError{"the only key is back, not " + args[0]};
+    if (args[0] != "back") throw CommandError{"the only key is back, not " + Shown(args[0])};
     ScriptedInput().Press(engine::Key::Escape);
   });
   AddCommand("show", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 1, "show NAME");
     CanvasManager& canvases = *m_context.canvases;
     BaseCanvas** slot = canvases.Slot(args[0]);
-    if (slot == nullptr) throw CommandError{"no screen is named " + args[0]};
-    if (*slot == nullptr) throw CommandError{"the screen " + args[0] + " is not in this scene"};
+    if (slot == nullptr) throw CommandError{"no screen is named " + Shown(args[0])};
+    if (*slot == nullptr) throw CommandError{"the screen " + Shown(args[0]) + " is not in this scene"};
     canvases.ShowCanvasWhenReady(args[0]);
     // As the home screen's shop button does: the shop opens on its skins.
     if (auto* shop = dynamic_cast<ShopCanvas*>(*slot)) shop->Init(1, false);
@@ -362,7 +363,7 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
       level = ParseInt(args[1], "LEVEL");
       const int count = m_context.levels->levelCount;
       if (level < 1 || level > count) {
-        throw CommandError{fmt::format("LEVEL must be 1 to {}, not {}", count, args[1])};
+        throw CommandError{fmt::format("LEVEL must be 1 to {}, not {}", count, Shown(args[1]))};
       }
     }
     // As the home screen's button would: the home screen leaves first.
@@ -452,7 +453,8 @@ engine::ui::Button& ScriptDriver::FindButton(const std::string& path) const {
   const std::size_t slash = path.find('/');
   engine::GameObject* object = m_scene.Find(path.substr(0, slash));
   if (object != nullptr && slash != std::string::npos) object = object->FindChild(path.substr(slash + 1));
-  if (object == nullptr || !object->ActiveInHierarchy()) throw CommandError{"no active object " + path};
+  if (object == nullptr || !object->ActiveInHierarchy())
+    throw CommandError{"no active object " + Shown(path)};
   auto* button = object->GetComponent<engine::ui::Button>();
   if (button == nullptr) throw CommandError{path + " is not a button"};
   return *button;
@@ -460,14 +462,15 @@ engine::ui::Button& ScriptDriver::FindButton(const std::string& path) const {
 
 void ScriptDriver::Hold(const std::string& path, double seconds) {
   engine::ui::Button& button = FindButton(path);
-  if (!button.IsInteractable()) throw CommandError{"the button " + path + " is not interactable"};
+  if (!button.IsInteractable()) throw CommandError{"the button " + Shown(path) + " is not interactable"};
   auto* ui = m_scene.FindService<engine::ui::UiSystem>();
   const auto* rect = engine::ui::RectTransform::Of(button.GetGameObject());
-  if (ui == nullptr || rect == nullptr) throw CommandError{"the scene has no UI to hold " + path + " in"};
+  if (ui == nullptr || rect == nullptr)
+    throw CommandError{"the scene has no UI to hold " + Shown(path) + " in"};
   ui->UpdateLayout();
   const glm::vec2 centre = rect->ScreenRect().Center();
   // A finger goes where the player's would: whatever lies on top takes it.
-  if (ui->PressTargetAt(centre) != &button) throw CommandError{"something covers " + path};
+  if (ui->PressTargetAt(centre) != &button) throw CommandError{"something covers " + Shown(path)};
   engine::ScriptedInputSource& source = ScriptedInput();
   const glm::vec2 topDown{centre.x, source.ScreenSize().y - centre.y};
   source.TouchBegin(kHoldFingerId, topDown);
@@ -503,7 +506,7 @@ void ScriptDriver::Drag(glm::vec2 from, glm::vec2 to, double seconds) {
 
 void ScriptDriver::TapObject(const std::string& name) {
   engine::GameObject* object = m_scene.Find(name);
-  if (object == nullptr) throw CommandError{"no active object named " + name};
+  if (object == nullptr) throw CommandError{"no active object named " + Shown(name)};
   const glm::vec2 screen = m_context.mainCamera->WorldToScreenPoint(object->GetTransform().Position());
   Tap({screen.x, ScriptedInput().ScreenSize().y - screen.y});
 }
@@ -515,7 +518,7 @@ void ScriptDriver::Inspect(const std::string& path) {
   engine::GameObject* object = m_scene.Find(first);
   if (object == nullptr) object = m_scene.FindRoot(first);
   if (object != nullptr && slash != std::string::npos) object = object->FindChild(path.substr(slash + 1));
-  if (object == nullptr) throw CommandError{"no object " + path};
+  if (object == nullptr) throw CommandError{"no object " + Shown(path)};
   nlohmann::json state{{"active", object->ActiveInHierarchy()},
                        {"interactable", nullptr},
                        {"color", nullptr},

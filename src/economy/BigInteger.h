@@ -229,7 +229,9 @@ class BigInteger {
 #endif
   }
   static unsigned char SubBorrow(unsigned char borrow, Limb a, Limb b, Limb* out) noexcept {
-#if defined(__x86_64__)
+#if defined(__x86_64__) && defined(__clang__)
+    return __builtin_ia32_subborrow_u64(borrow, a, b, reinterpret_cast<unsigned long long*>(out));
+#elif defined(__x86_64__)
     return __builtin_ia32_sbb_u64(borrow, a, b, out);
 #else
     const Limb difference = a - b;
@@ -346,8 +348,10 @@ class BigInteger {
   // of the whole buffer does not.
   // Only the first `count` limbs are read, but GCC cannot see that the rest of an inline buffer
   // (left uninitialised on purpose: zeroing it costs more than the operations) goes unread.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
   static void CopyLimbs(Limb* to, const Limb* from, std::uint32_t count) noexcept {
     switch (count) {
       case 8:
@@ -380,7 +384,9 @@ class BigInteger {
         std::memcpy(to, from, sizeof(Limb) * count);
     }
   }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
   Limb* Data() noexcept { return m_size <= kInlineLimbs ? m_inline : m_heap.get(); }
   const Limb* Data() const noexcept { return m_size <= kInlineLimbs ? m_inline : m_heap.get(); }
   // Room for `limbs` limbs of a new value (inline or heap, by count); the old value is lost.

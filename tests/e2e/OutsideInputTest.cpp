@@ -53,6 +53,22 @@ TEST(OutsideInputTest, AnUnknownCommandIsEchoedShortAndClean) {
   EXPECT_NE(run.err.find("unknown command: " + std::string(80, 'z') + "...\n"), std::string::npos) << run.err;
 }
 
+// A name from the script that is quoted in an error line comes out escaped and valid UTF-8: no
+// terminal control sequence, no broken character.
+TEST(OutsideInputTest, NamesInErrorLinesAreEscaped) {
+  const std::string raw = "\x1b[2J\xFF";
+  for (const std::string command : {"click", "tap-object", "show", "key", "upgrade", "inspect"}) {
+    SCOPED_TRACE(command);
+    TempDir data;
+    const GameRun run = RunGame(Args(data), command + " " + raw + "\n", data);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("error: line 1: "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\xFF'), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\\x1b[2J\xEF\xBF\xBD"), std::string::npos) << run.err;
+  }
+}
+
 TEST(OutsideInputTest, GrantedGemsStopAtTheLargestCount) {
   TempDir data;
   const GameRun run = RunGame(Args(data), "grant gems 2147483000\ngrant gems 2147483000\ndump\n", data);

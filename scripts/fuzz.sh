@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (tests/fuzz) with clang's libFuzzer in build-fuzz/ and runs them from
+# their seed corpora (tests/fuzz/corpus/<target>/). A finding stops the run with status 1; its
+# input is kept as build-fuzz/findings/<target>-crash-* (add it to the target's corpus with the fix).
+#   scripts/fuzz.sh                  each target for 10 s (what CI runs)
+#   scripts/fuzz.sh --seconds S      each target for S seconds
+#   scripts/fuzz.sh --long [RUNS]    each target until RUNS executions in all (default 10000000),
+#                                    shared by --jobs processes
+#   scripts/fuzz.sh --jobs J         processes per target (default 1; --long: 4)
+#   scripts/fuzz.sh --build-only     build, run nothing
+#   scripts/fuzz.sh ... TARGET...    only these targets (names as in tests/fuzz, e.g. big_integer)
+# Each run works on a copy of the seeds in a temporary folder: the corpus in the repository only
+# changes by hand. Prints the executions of every target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=10
+runs=""
+jobs=""
+build_only=0
+targets=()
+while (($#)); do
+  case "$1" in
+    --seconds) seconds="$2"; shift 2 ;;
+    --long)
+      runs=10000000
+      if [[ "${2:-}" =~ ^[0-9]+$ ]]; then runs="$2"; shift; fi
+      shift ;;
+    --jobs) jobs="$2"; shift 2 ;;
+    --build-only) build_only=1; shift ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    -*) echo "fuzz: unknown option $1" >&2; exit 2 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+if [ -z "$jobs" ]; then jobs=$([ -n "$runs" ] && echo 4 || echo 1); fi
+
+scripts/setup.sh --fuzz-deps
+
+dir=build-fuzz
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  # -O1: most of the speed of -O2 for the targets, and a build that CI can afford.
+  CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g" \
+    -DBRIKORA_FUZZ=ON -DBRIKORA_TESTS=OFF -DBRIKORA_BENCH=OFF >/dev/null
+fi
+cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)" --target fuzz_all
+if ((build_only)); then exit 0; fi
+
+if ((${#targets[@]} == 0)); then
+  for source in tests/fuzz/*.cpp; do
+    name=$(basename "$source" .cpp)
+    targets+=("$name")
+  done
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+findings="$dir/findings"
+mkdir -p "$findings"
+# Reports name the line of a fault; a finding's input is what matters, its allocation stacks can
+# be had again by running the target on it alone.
+export ASAN_OPTIONS="malloc_context_size=5:detect_leaks=1:abort_on_error=1:symbolize=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+status=0
+for target in "${targets[@]}"; do
+  binary="$dir/fuzz/fuzz_$target"
+  seeds="tests/fuzz/corpus/$target"
+  if [ ! -x "$binary" ] || [ ! -d "$seeds" ]; then
+    echo "fuzz: no target $target (or no seeds in $seeds)" >&2
+    exit 2
+  fi
+  corpus="$work/$target"
+  mkdir -p "$corpus"
+  limit=()
+  if [ -n "$runs" ]; then
+    limit=(-runs=$(((runs + jobs - 1) / jobs)))
+  else
+    limit=(-max_total_time="$seconds")
+  fi
+  pids=()
+  for ((j = 1; j <= jobs; j++)); do
+    "$binary" "${limit[@]}" -print_final_stats=1 -artifact_prefix="$findings/$target-" \
+      "$corpus" "$seeds" >"$work/$target.$j.log" 2>&1 &
+    pids+=($!)
+  done
+  failed=0
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  execs=0
+  for ((j = 1; j <= jobs; j++)); do
+    n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$target.$j.log" | tail -n 1)
+    execs=$((execs + ${n:-0}))
+  done
+  if ((failed)); then
+    status=1
+    echo "fuzz: $target: FINDING after $execs executions (inputs in $findings/):"
+    for ((j = 1; j <= jobs; j++)); do grep -m 20 -E 'ERROR|SUMMARY|: runtime error|^[a-z -]+: ' \
+      "$work/$target.$j.log" || true; done
+  else
+    echo "fuzz: $target: $execs executions, no finding"
+  fi
+done
+exit "$status"
