@@ -29,32 +29,37 @@ bool Same(const brikora::Settings& a, const brikora::Settings& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  for (bool strict : {true, false}) {
-    brikora::Settings settings;
-    std::vector<std::string> skipped;
-    const auto error = brikora::ApplySettingsText(settings, text, "settings.json", strict, &skipped);
-    if (error) {
-      if (error->message.empty()) Fail("an error without a message", text);
-      if (!Same(settings, brikora::Settings{})) Fail("a refused file changed the settings", text);
-      continue;
-    }
-    const std::string written = brikora::SettingsFileText(settings);
-    if (strict && !skipped.empty()) Fail("an unknown key passed a strict read", text);
+  brikora::Settings strict;
+  std::vector<std::string> skipped;
+  const auto strictError = brikora::ApplySettingsText(strict, text, "settings.json", true, &skipped);
+  if (strictError && !Same(strict, brikora::Settings{})) Fail("a refused file changed the settings", text);
+  if (!strictError && !skipped.empty()) Fail("an unknown key passed a strict read", text);
+  brikora::Settings lenient;
+  const auto lenientError = brikora::ApplySettingsText(lenient, text, "settings.json", false);
+  for (const auto* error : {&strictError, &lenientError}) {
+    if (*error && (*error)->message.empty()) Fail("an error without a message", text);
+  }
+  if (lenientError) {
+    if (!strictError) Fail("a file read strictly was refused leniently", text);
+    if (!Same(lenient, brikora::Settings{})) Fail("a refused file changed the settings", text);
+  } else {
+    if (!strictError && !Same(strict, lenient)) Fail("the two reads disagree", text);
+    // What the game writes of the settings reads back to the same settings.
+    const std::string written = brikora::SettingsFileText(lenient);
     brikora::Settings reread;
     if (const auto again = brikora::ApplySettingsText(reread, written, "settings.json", true)) {
       Fail("the game's own settings text was refused", again->message + " in " + written);
     }
-    if (!Same(reread, settings)) Fail("the settings text changed on reading", written);
+    if (!Same(reread, lenient)) Fail("the settings text changed on reading", written);
   }
   // Each line as a --set override.
   brikora::Settings settings;
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
-    const std::string before = brikora::SettingsFileText(settings);
+    const brikora::Settings before = settings;
     const auto error = brikora::ApplySettingsOverride(settings, text.substr(start, end - start));
-    if (error && brikora::SettingsFileText(settings) != before)
-      Fail("a refused override changed the settings", text);
+    if (error && !Same(settings, before)) Fail("a refused override changed the settings", text);
     start = end + 1;
   }
   return 0;
