@@ -61,6 +61,16 @@ void Paint(cairo_t* cr, Rgb colour) {
   cairo_paint(cr);
 }
 
+// Paints the whole picture as a lit ball: `lit` at the highlight (x, y), `shade` at the rim.
+void PaintLit(cairo_t* cr, double x, double y, Rgb lit, Rgb shade) {
+  cairo_pattern_t* light = cairo_pattern_create_radial(x, y, 0.1, 0.0, 0.0, 1.0);
+  cairo_pattern_add_color_stop_rgb(light, 0.0, lit.r, lit.g, lit.b);
+  cairo_pattern_add_color_stop_rgb(light, 1.0, shade.r, shade.g, shade.b);
+  cairo_set_source(cr, light);
+  cairo_paint(cr);
+  cairo_pattern_destroy(light);
+}
+
 // A round-cornered blob: a circle pushed out by a few harmonics, the same for the same seed.
 void Blob(cairo_t* cr, double x, double y, double r, int seed) {
   cairo_new_sub_path(cr);
@@ -161,12 +171,7 @@ void Football(cairo_t* cr) {
 }
 
 void Smiley(cairo_t* cr) {
-  cairo_pattern_t* face = cairo_pattern_create_radial(-0.2, -0.3, 0.1, 0.0, 0.0, 1.0);
-  cairo_pattern_add_color_stop_rgb(face, 0.0, 1.0, 0.90, 0.35);
-  cairo_pattern_add_color_stop_rgb(face, 1.0, 1.0, 0.72, 0.05);
-  cairo_set_source(cr, face);
-  cairo_paint(cr);
-  cairo_pattern_destroy(face);
+  PaintLit(cr, -0.2, -0.3, Rgb{1.0, 0.90, 0.35}, Rgb{1.0, 0.72, 0.05});
   const Rgb ink = Hex(0x3A2400);
   FillEllipse(cr, -0.28, -0.22, 0.1, 0.17, ink);
   FillEllipse(cr, 0.28, -0.22, 0.1, 0.17, ink);
@@ -193,12 +198,7 @@ void NinjaTurtle(cairo_t* cr) {
 }
 
 void Basketball(cairo_t* cr) {
-  cairo_pattern_t* leather = cairo_pattern_create_radial(-0.3, -0.3, 0.1, 0.0, 0.0, 1.0);
-  cairo_pattern_add_color_stop_rgb(leather, 0.0, 1.0, 0.62, 0.28);
-  cairo_pattern_add_color_stop_rgb(leather, 1.0, 0.88, 0.40, 0.08);
-  cairo_set_source(cr, leather);
-  cairo_paint(cr);
-  cairo_pattern_destroy(leather);
+  PaintLit(cr, -0.3, -0.3, Rgb{1.0, 0.62, 0.28}, Rgb{0.88, 0.40, 0.08});
   const Rgb seam = Hex(0x2E1606);
   cairo_new_path(cr);
   cairo_move_to(cr, 0.0, -1.0);
@@ -344,12 +344,7 @@ void BeachBall(cairo_t* cr) {
 }
 
 void Earth(cairo_t* cr) {
-  cairo_pattern_t* sea = cairo_pattern_create_radial(-0.3, -0.3, 0.1, 0.0, 0.0, 1.0);
-  cairo_pattern_add_color_stop_rgb(sea, 0.0, 0.30, 0.62, 0.98);
-  cairo_pattern_add_color_stop_rgb(sea, 1.0, 0.10, 0.36, 0.78);
-  cairo_set_source(cr, sea);
-  cairo_paint(cr);
-  cairo_pattern_destroy(sea);
+  PaintLit(cr, -0.3, -0.3, Rgb{0.30, 0.62, 0.98}, Rgb{0.10, 0.36, 0.78});
   const Rgb land = Hex(0x46B04A);
   FillBlob(cr, -0.38, -0.3, 0.36, 3, land);
   FillBlob(cr, -0.15, 0.35, 0.26, 7, land);
@@ -604,12 +599,7 @@ namespace {
 // The character's bodies: the flat look without the features the character brings itself
 // (its eyes, and the noses, mouths and ears of its accessories).
 void SmileyBody(cairo_t* cr) {
-  cairo_pattern_t* face = cairo_pattern_create_radial(-0.2, -0.3, 0.1, 0.0, 0.0, 1.0);
-  cairo_pattern_add_color_stop_rgb(face, 0.0, 1.0, 0.90, 0.35);
-  cairo_pattern_add_color_stop_rgb(face, 1.0, 1.0, 0.72, 0.05);
-  cairo_set_source(cr, face);
-  cairo_paint(cr);
-  cairo_pattern_destroy(face);
+  PaintLit(cr, -0.2, -0.3, Rgb{1.0, 0.90, 0.35}, Rgb{1.0, 0.72, 0.05});
   cairo_new_path(cr);
   cairo_arc(cr, 0.0, 0.02, 0.48, 0.2 * kPi, 0.8 * kPi);
   Stroke(cr, Hex(0x3A2400), 0.11);
