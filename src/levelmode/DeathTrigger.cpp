@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
+#include "levelmode/LevelManager.h"
 #include "levelmode/ThrowBall.h"
 
 namespace brikora {
@@ -19,8 +20,11 @@ void DeathTrigger::OnTriggerEnter(engine::Collider& other) {
 void DeathTrigger::FixedUpdate() {
   GameManager& game = *Context().game;
   if (!game.play) return;
+  const std::uint64_t version = Context().levels->FieldVersion();
+  if (version == m_searchedVersion) return;
   auto* physics = GetScene().FindService<engine::PhysicsWorld>();
   if (physics == nullptr) return;
+  m_searchedVersion = version;
   for (const engine::Collider* collider : physics->OverlapBox(GetTransform().Position(), halfExtents)) {
     if (collider->GetGameObject().CompareTag("Ground")) {
       game.GameOver(true);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
+
 #include <glm/glm.hpp>
 
 #include "core/GameContext.h"
@@ -13,7 +16,7 @@ namespace brikora {
 // The bottom of the throw-ball field, on a trigger box: while the game plays, a thrown ball that
 // enters it is caught, and a brick that reaches it ends the game. Bricks do not move under
 // physics (Box2D reports no contact between two bodies that never move), so the box is searched
-// for them every physics step.
+// for them in every physics step after the field changed.
 class DeathTrigger : public GameComponent {
  public:
   explicit DeathTrigger(const GameContext& context) : GameComponent(context) {}
@@ -23,6 +26,10 @@ class DeathTrigger : public GameComponent {
 
   void FixedUpdate() override;
   void OnTriggerEnter(engine::Collider& other) override;
+
+ private:
+  // The field as last searched: bricks only reach the box by being laid or moved.
+  std::uint64_t m_searchedVersion = std::numeric_limits<std::uint64_t>::max();
 };
 
 }  // namespace brikora

@@ -161,6 +161,7 @@ int LevelManager::GemColumn(int currentScore, const std::vector<bool>& taken) {
 void LevelManager::AddBrick(int rowIndex, int columnIndex, int currentScore, int life) {
   FindContainers();
   engine::Scene& scene = GetScene();
+  ++m_fieldVersion;
   engine::GameObject& brick = scene.Instantiate(brickPrefab, CellPosition(rowIndex, columnIndex),
                                                 glm::quat(1.0F, 0.0F, 0.0F, 0.0F), blockObjects);
   brick.SetName(fmt::format("row{}block{}", currentScore, columnIndex));
@@ -190,6 +191,7 @@ void LevelManager::FixedUpdate() {
   if (!Context().game->play || m_moveStepsLeft <= 0) return;
   constexpr float kStep = kRowStep / kMoveSteps;
   --m_moveStepsLeft;
+  ++m_fieldVersion;
   // Counted in whole steps: a float sum of twenty 0.1375s may stop a hair short of the row.
   RowsTargetYDif = kStep * static_cast<float>(m_moveStepsLeft);
   for (engine::GameObject* brick : RowObjects()) {
@@ -285,6 +287,7 @@ void LevelManager::ClearLevel(bool deleteSavedLevel) {
   m_moveStepsLeft = 0;
   RowsTargetYDif = 0.0F;
   activeLevel.reset();
+  ++m_fieldVersion;
 }
 
 float LevelManager::OpenGame(int level) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,9 @@ class LevelManager : public GameComponent, public ThrowBallMode {
   int CurrentLevelID() const override { return currentLevelID; }
 
   bool IsMainFieldSuspended() const { return m_suspended; }
+  // Changes whenever a brick is laid, moved or cleared away: between two equal values no brick
+  // has come nearer the bottom.
+  std::uint64_t FieldVersion() const { return m_fieldVersion; }
   // Row and column of a world position on the field's grid (rounded).
   static int RowOf(float y);
   static int ColumnOf(float x);
@@ -128,6 +132,7 @@ class LevelManager : public GameComponent, public ThrowBallMode {
   int LevelScoreOf(int level) const;
 
   bool m_suspended = false;
+  std::uint64_t m_fieldVersion = 0;
   int m_mainScore = 0;
   int m_moveStepsLeft = 0;
   // The main field's objects made inactive by SuspendMainField, to be made active again.

@@ -187,7 +187,11 @@ void ParticleSystem::Simulate(float seconds) {
   if (m_playing && !m_emitting && m_count == 0) m_playing = false;
 }
 
-void ParticleSystem::Update() { Simulate(GetScene().GetTime().DeltaTime()); }
+void ParticleSystem::Update() {
+  // Most systems rest between their one-shot bursts (five on every brick): no time to look up.
+  if (m_count == 0 && !m_emitting && !m_playing) return;
+  Simulate(GetScene().GetTime().DeltaTime());
+}
 
 void ParticleSystem::OnEnable() {
   RendererComponent::OnEnable();
