@@ -338,7 +338,9 @@ void BuildGameScene(engine::Scene& scene) {
   canvases.GiftCanvas = &gift;
   gift.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
   home.isGiftReady = [&gift] { return gift.isGiftReady(); };
-  root.AddComponent<AndroidQuit>().toast = &toast;
+  auto& quit = root.AddComponent<AndroidQuit>();
+  quit.toast = &toast;
+  quit.closeScreen = [&modes, &unlock] { return unlock.BackKey() || modes.BackKey(); };
   canvases.ShopCanvas = &shop;
   shop.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
   home.initShop = [&shop] { shop.Init(1, false); };

@@ -15,6 +15,7 @@ void AndroidQuit::Update() {
   const auto* input = GetScene().FindService<engine::Input>();
   if (input == nullptr || !input->GetKeyDown(engine::Key::Escape)) return;
   if (CloseOpenDialog()) return;
+  if (closeScreen && closeScreen()) return;
   if (exitTimer > 0.0F) {
     if (auto* control = GetScene().FindService<engine::AppControl>()) {
       control->RequestQuit();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/scene/Component.h"
 
 namespace engine::ui {
@@ -14,7 +16,7 @@ namespace brikora {
 // stands still while the game is paused.
 //
 // While a dialog of the platform's is open (the rate prompt, the boards), the key closes that
-// instead and does not count towards quitting.
+// instead and does not count towards quitting; so it does with a screen that goes back with it.
 class AndroidQuit : public engine::Component {
  public:
   static constexpr float kExitWindow = 2.0F;
@@ -24,6 +26,9 @@ class AndroidQuit : public engine::Component {
   float exitTimer = 0.0F;
   // Where the "Press again" text shows; without one it is only logged.
   engine::ui::Toast* toast = nullptr;
+  // Closes the open screen that goes back with the key (the modes screens); true when one did.
+  // Skipped while empty.
+  std::function<bool()> closeScreen;
 
   void Update() override;
 

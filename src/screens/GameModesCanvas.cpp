@@ -35,6 +35,7 @@ void GameModesCanvas::Show() {
   GetGameObject().SetActive(true);
   if (darkPanelFade != nullptr) darkPanelFade->FadeIn(kFadeSeconds);
   BaseCanvas::Show();
+  m_open = true;
   isUnlockAvailable = false;
   PrepareLevels();
   if (bestScoreText != nullptr) bestScoreText->SetText(fmt::format("Best: {}", Context().stats->HighScore()));
@@ -145,6 +146,7 @@ void GameModesCanvas::StartChosenGame(int level) {
 }
 
 void GameModesCanvas::Leave() {
+  m_open = false;
   Context().sound->Play_Sound("butonClick", kClickVolume);
   if (darkPanelFade != nullptr) darkPanelFade->FadeOut(kFadeSeconds);
   Hide();
@@ -164,6 +166,16 @@ void GameModesCanvas::LevelButton_Click(int level, bool isPlay) {
 void GameModesCanvas::EndlessPlayButton_Click() {
   Leave();
   StartChosenGame(0);
+}
+
+bool GameModesCanvas::BackKey() {
+  if (!m_open || !IsShowing()) return false;
+  // The unlock offer over the grid takes the key first.
+  if (BaseCanvas* unlock = Context().canvases->UnlockLevelCanvas; unlock != nullptr && unlock->IsShowing()) {
+    return false;
+  }
+  CloseButton_Click();
+  return true;
 }
 
 void GameModesCanvas::CloseButton_Click() {

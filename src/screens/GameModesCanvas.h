@@ -65,6 +65,9 @@ class GameModesCanvas : public BaseCanvas {
   void LevelButton_Click(int level, bool isPlay);
   void EndlessPlayButton_Click();
   void CloseButton_Click();
+  // The back key: back to the home screen while the screen is open and nothing lies over it;
+  // true when it took the key.
+  bool BackKey();
 
   // The look the grid gives each level, level 1 first, as the next PrepareLevels draws it.
   std::vector<LevelLook> LevelLooks() const;
@@ -78,6 +81,8 @@ class GameModesCanvas : public BaseCanvas {
 
   // Whether a video was ready when the grid was last drawn.
   bool m_drawnWithVideo = false;
+  // Shown and not yet left.
+  bool m_open = false;
 };
 
 }  // namespace brikora

@@ -19,6 +19,7 @@ void UnlockLevelCanvas::Show() {
   GetGameObject().SetActive(true);
   if (darkPanelFade != nullptr) darkPanelFade->FadeNow();
   BaseCanvas::Show();
+  m_open = true;
   if (levelText != nullptr) levelText->SetText(fmt::format("Level {}", Context().levels->levelToUnlockID));
 }
 
@@ -27,13 +28,21 @@ void UnlockLevelCanvas::UnlockButton_Click() {
   GetScene().GetLog().Infof("Unlock: a video for level {}", Context().levels->levelToUnlockID);
   Context().admob->PlayIncentivizedAd(IncentivizedType::UnlockLevel);
   if (darkPanelFade != nullptr) darkPanelFade->FadeOutNow();
+  m_open = false;
   Hide();
 }
 
 void UnlockLevelCanvas::Close_Click() {
   if (darkPanelFade != nullptr) darkPanelFade->FadeOutNow();
+  m_open = false;
   Hide();
   Context().sound->Play_Sound("butonClick", kClickVolume);
+}
+
+bool UnlockLevelCanvas::BackKey() {
+  if (!m_open || !IsShowing()) return false;
+  Close_Click();
+  return true;
 }
 
 }  // namespace brikora

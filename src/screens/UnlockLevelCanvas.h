@@ -26,6 +26,12 @@ class UnlockLevelCanvas : public BaseCanvas {
   void Show() override;
   void UnlockButton_Click();
   void Close_Click();
+  // The back key: closes the offer while it is open; true when it took the key.
+  bool BackKey();
+
+ private:
+  // Shown and not yet closed.
+  bool m_open = false;
 };
 
 }  // namespace brikora

@@ -19,6 +19,7 @@
 #include "levelmode/Gem.h"
 #include "levelmode/LevelManager.h"
 #include "platform/RewardedVideo.h"
+#include "screens/AndroidQuit.h"
 #include "screens/BreakPointCanvas.h"
 #include "screens/CanvasManager.h"
 #include "screens/CostumeManager.h"
@@ -99,6 +100,9 @@ TEST_F(GameSceneWiringTest, TheUnlockRewardUnlocksTheOfferedLevelAndRedrawsTheGr
   EXPECT_TRUE(admob.unlockLevel);
   EXPECT_TRUE(admob.prepareLevels);
   EXPECT_TRUE(admob.onRewardGranted);
+  const auto quits = scene->FindObjectsOfType<brikora::AndroidQuit>(true);
+  ASSERT_EQ(quits.size(), 1U);
+  EXPECT_TRUE(quits[0]->closeScreen) << "the back key leaves the modes screens";
 
   Advance(0.5);
   auto& modes = dynamic_cast<brikora::GameModesCanvas&>(*context.canvases->ModesCanvas);

@@ -278,6 +278,24 @@ INSTANTIATE_TEST_SUITE_P(Hint, ModesTutorialTest,
                                          TutorialCase{"LeftUnanswered", "", false}),
                          [](const testing::TestParamInfo<TutorialCase>& info) { return info.param.name; });
 
+// The back key goes back a screen at a time: the unlock offer, then the grid; it quits nowhere.
+TEST(ModesScenarioTest, TheBackKeyGoesBackAScreenAtATime) {
+  TempDir data;
+  SaveProgress(data);
+  const GameRun run = RunGame(Args(data),
+                              std::string("ad ready\n") + kOpenModes +
+                                  "click LevelButton4\nadvance 0.6\nkey back\nadvance 1.2\ndump\n"
+                                  "key back\nadvance 1.5\ndump\n",
+                              data);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<json> dumps = Dumps(run);
+  ASSERT_EQ(dumps.size(), 2U);
+  EXPECT_EQ(dumps[0]["screens"].back(), "ModesCanvas") << "the offer closed, the grid stays";
+  EXPECT_TRUE(dumps[0]["toast"].is_null()) << dumps[0]["toast"];
+  EXPECT_EQ(dumps[1]["screens"].back(), "HomeCanvas");
+  EXPECT_TRUE(dumps[1]["toast"].is_null()) << "no quit offered on the way back";
+}
+
 TEST(ModesScenarioTest, BackReturnsToTheHomeScreen) {
   TempDir data;
   const GameRun run =
