@@ -82,7 +82,9 @@ UiSystem::Hit UiSystem::Raycast(glm::vec2 screenPoint) const {
   for (Canvas* canvas : CanvasesTopFirst()) {
     Hit hit;
     canvas->Walk([&](const UiNode& node) {
-      if (!node.Raycastable()) return;
+      // A graphic is hit only inside its node's rectangle (Graphic::HitTest): nodes elsewhere
+      // need not have their components looked at.
+      if (!node.Raycastable() || !node.screenRect.Contains(screenPoint)) return;
       for (const auto& component : node.object->Components()) {
         auto* behaviour = dynamic_cast<UiBehaviour*>(component.get());
         if (behaviour == nullptr || behaviour->UiKind() != UiBehaviour::Kind::Graphic) continue;
