@@ -152,13 +152,15 @@ TEST_F(ThrowBallWindowTest, AnAimShowsThePathTheVolleyFliesAndTheRowsMoveDown) {
     return PngImage(ShotPath(name));
   };
 
-  // A game saved at score 4: three rows of sturdy bricks in the middle columns.
+  // A game saved at score 4: three rows of sturdy bricks in the middle columns, and one brick in
+  // the left column two rows above the bottom: the second turn brings it down to the end.
   brikora::BallsLevel saved;
   saved.isNull = false;
   saved.Score = kSavedScore;
   for (int row = 1; row <= 3; ++row) {
     for (int column = 1; column <= 5; ++column) saved.BlockArray[row][column] = kBrickLife;
   }
+  saved.BlockArray[7][0] = kBrickLife;
   levels.SetLastSavedLevel(saved);
 
   ASSERT_TRUE(until([&] { return scene.Find("ModesButton") != nullptr; }, 3.0));
@@ -209,14 +211,23 @@ TEST_F(ThrowBallWindowTest, AnAimShowsThePathTheVolleyFliesAndTheRowsMoveDown) {
   const glm::vec2 to{300.0F, 850.0F};
   // Each step waits until the game has seen it: the X server may hand over late under load.
   const brikora::SwipeController& swipe = *player.swipeController;
-  ASSERT_EQ(Pointer(from, "mousedown 1"), 0);
-  ASSERT_TRUE(whenSeen([&] { return swipe.Finger().Status; })) << "the finger went down";
-  for (int i = 1; i <= 10; ++i) {
-    const glm::vec2 at = from + (to - from) * (static_cast<float>(i) / 10.0F);
-    ASSERT_EQ(Pointer(at), 0);
-    ASSERT_TRUE(whenSeen([&] { return std::abs(swipe.Finger().finalY - (kHeight - at.y)) < 1.5F; }))
-        << "the finger moved to " << at.y;
-  }
+  auto pull = [&] {
+    ASSERT_EQ(Pointer(from, "mousedown 1"), 0);
+    ASSERT_TRUE(whenSeen([&] { return swipe.Finger().Status; })) << "the finger went down";
+    for (int i = 1; i <= 10; ++i) {
+      const glm::vec2 at = from + (to - from) * (static_cast<float>(i) / 10.0F);
+      ASSERT_EQ(Pointer(at), 0);
+      ASSERT_TRUE(whenSeen([&] { return std::abs(swipe.Finger().finalY - (kHeight - at.y)) < 1.5F; }))
+          << "the finger moved to " << at.y;
+    }
+  };
+  auto release = [&] {
+    ASSERT_EQ(Pointer(to, "mouseup 1"), 0);
+    ASSERT_TRUE(whenSeen([&] { return player.playerStatus != PlayerStatus::AimingBalls; }))
+        << "the finger lifted";
+  };
+  pull();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(until(
       [&] { return player.playerStatus == PlayerStatus::AimingBalls && game.ptController->IsShown(); }, 2.0))
       << "the drag aims";
@@ -238,9 +249,8 @@ TEST_F(ThrowBallWindowTest, AnAimShowsThePathTheVolleyFliesAndTheRowsMoveDown) {
   EXPECT_GE(dots, 3) << "the path reaches into the field";
 
   // The release fires the volley: several balls in flight at once, each drawn where it flies.
-  ASSERT_EQ(Pointer(to, "mouseup 1"), 0);
-  ASSERT_TRUE(whenSeen([&] { return player.playerStatus != PlayerStatus::AimingBalls; }))
-      << "the finger lifted";
+  release();
+  if (HasFatalFailure()) return;
   auto flying = [&] {
     std::vector<glm::vec3> balls;
     for (const engine::GameObject* ball : levels.throwBallObjects->Children()) {
@@ -275,7 +285,8 @@ TEST_F(ThrowBallWindowTest, AnAimShowsThePathTheVolleyFliesAndTheRowsMoveDown) {
   for (const engine::GameObject* brick : levels.Bricks()) {
     const glm::vec3 at = brick->GetTransform().Position();
     // The saved bottom row's bricks: below them the field was empty.
-    if (at.y < LevelManager::CellPosition(3, 0).y - 0.5F) sliding.push_back(at);
+    if (at.y < LevelManager::CellPosition(3, 0).y - 0.5F && at.y > LevelManager::CellPosition(4, 0).y - 0.1F)
+      sliding.push_back(at);
   }
   const PngImage moving = shoot("throwball-rows-moving.png");
   ASSERT_TRUE(moving.Ok()) << moving.Error();
@@ -316,6 +327,40 @@ TEST_F(ThrowBallWindowTest, AnAimShowsThePathTheVolleyFliesAndTheRowsMoveDown) {
         << "a new brick at " << at.x << "," << at.y << ": " << Show(moved.At(at.x, at.y));
   }
   EXPECT_GE(newRow, 1);
+
+  // The second turn brings the left brick into the bottom: the game is over, and for its last
+  // second the character stands where it was, shocked, in the blue of the shock look.
+  const glm::vec2 dockedAt = onScreen(player.GetTransform().Position());
+  pull();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(until([&] { return player.playerStatus == PlayerStatus::AimingBalls; }, 2.0));
+  release();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(until([&] { return !game.play; }, 40.0)) << "the bottom row reached the end";
+  ASSERT_EQ(game.activePlayerManager, &player) << "the player stays for the game over's last second";
+  frame();
+  const glm::vec2 shockedAt = onScreen(player.GetTransform().Position());
+  const PngImage shocked = shoot("throwball-shocked.png");
+  ASSERT_TRUE(shocked.Ok()) << shocked.Error();
+  auto blueShare = [](const PngImage& image, glm::vec2 centre) {
+    int blue = 0;
+    int all = 0;
+    for (int y = -16; y <= 16; ++y) {
+      for (int x = -16; x <= 16; ++x) {
+        const Rgb c = image.At(static_cast<int>(centre.x) + x, static_cast<int>(centre.y) + y);
+        blue += c.b > c.r + 60 && c.b > 150 ? 1 : 0;
+        ++all;
+      }
+    }
+    return static_cast<double>(blue) / all;
+  };
+  EXPECT_GT(blueShare(shocked, shockedAt), 0.3) << "the shock look at " << shockedAt.x << "," << shockedAt.y
+                                                << ": " << Show(shocked.At(shockedAt.x, shockedAt.y));
+  EXPECT_LT(blueShare(moved, dockedAt), 0.1) << "the golf ball before";
+  ASSERT_TRUE(until([&] { return game.activePlayerManager == nullptr; }, 2.0));
+  until([] { return false; }, 1.0);
+  const PngImage over = shoot("throwball-game-over.png");
+  ASSERT_TRUE(over.Ok()) << over.Error();
 }
 
 }  // namespace
