@@ -46,8 +46,9 @@ void BreakPointCanvas::OKButton_Click() {
   m_waiting = false;
   Context().sound->Play_Sound("butonClick", kClickVolume);
   Hide();
-  if (PlayerManager* player = Context().game->activePlayerManager)
+  if (PlayerManager* player = Context().game->activePlayerManager) {
     player->playerStatus = PlayerStatus::Docking;
+  }
 }
 
 }  // namespace brikora

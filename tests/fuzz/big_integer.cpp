@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <compare>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -113,7 +114,7 @@ void CheckPair(const BigInteger& a, const mpz_class& ma, const BigInteger& b, co
                float factor) {
   const int order = cmp(ma, mb);
   const auto actual = a <=> b;
-  if ((order < 0) != (actual < 0) || (order == 0) != (actual == 0)) Fail("compare", ma.get_str());
+  if ((order < 0) != std::is_lt(actual) || (order == 0) != std::is_eq(actual)) Fail("compare", ma.get_str());
   if ((a == b) != (order == 0)) Fail("equality", ma.get_str());
   Same("sum", a + b, ma + mb);
   Same("difference", a - b, ma - mb);

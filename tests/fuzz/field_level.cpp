@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           if (life.Sign() < 0) fuzz::Fail("a negative life came through", stored.text);
         }
         if (level.TargetHealth.Sign() < 0) fuzz::Fail("a negative target life came through", stored.text);
-        if (level.liveWallCount < 0 || level.liveWallCount > 10)
+        if (level.liveWallCount < 0 || level.liveWallCount > 10) {
           fuzz::Fail("live bricks out of range", stored.text);
+        }
         if (!level.isNull && level.Score < 1) fuzz::Fail("a level below 1 came through", stored.text);
       },
       [](TargetBallLevel& level) { level.WriteMirrors(); });

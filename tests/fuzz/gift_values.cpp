@@ -80,8 +80,9 @@ void CheckDates(const std::string& text) {
   if (const auto xml = brikora::ParseXmlDate(text)) {
     const std::string written = brikora::FormatXmlDate(*xml);
     const auto back = brikora::ParseXmlDate(written);
-    if (!back || back->Ticks() != xml->Ticks() || back->Kind() != xml->Kind())
+    if (!back || back->Ticks() != xml->Ticks() || back->Kind() != xml->Kind()) {
       Fail("record date round trip", text);
+    }
   }
 }
 

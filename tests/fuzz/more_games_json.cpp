@@ -48,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       cache, brikora::DataManager::kServerDataCacheKey, log, &source);
   std::vector<brikora::VortanyGameData> sent = pack->List;
   for (auto& game : sent) {
-    for (auto* text : {&game.ID, &game.Name, &game.Platform, &game.ImageUrl, &game.MarketUrl})
+    for (auto* text : {&game.ID, &game.Name, &game.Platform, &game.ImageUrl, &game.MarketUrl}) {
       CutAtNul(*text);
+    }
   }
   const std::string written = brikora::Helpers::XmlSerializeObject(sent);
   if (list.size() != pack->List.size() || brikora::Helpers::XmlSerializeObject(list) != written) {

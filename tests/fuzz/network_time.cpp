@@ -54,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(request.data());
     const platform::DateTime back = brikora::sntp::TimeOf(Word(bytes + 40), Word(bytes + 44));
     const std::int64_t lost = result->Ticks() - back.Ticks();
-    if (lost < 0 || lost > platform::DateTime::kTicksPerSecond / 1000)
+    if (lost < 0 || lost > platform::DateTime::kTicksPerSecond / 1000) {
       Fail("a time does not survive a request");
+    }
   }
   return 0;
 }
