@@ -20,6 +20,7 @@
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "economy/EconomyManager.h"
+#include "economy/EconomyPack.h"
 #include "engine/app/Runner.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr int kBallTypes = 25;
 constexpr double kMinute = 60.0;
 constexpr int kStepsPerMinute = 3000;  // fixed steps of 0.02 s
 
@@ -71,7 +71,7 @@ class GameScene {
     brikora::GameManager& game = *brikora::GameManager::Current;
     brikora::EconomyManager& economy = *game.economyManager;
     if (setup.balls) {
-      for (int id = 1; id <= kBallTypes; ++id) {
+      for (int id = 1; id <= brikora::kBallTypeCount; ++id) {
         economy.EcoPack().damages[static_cast<std::size_t>(id)] =
             brikora::EconomyManager::GetFirstDamageByID(id);
       }
@@ -155,7 +155,7 @@ class RawField {
       circle.m_radius = 1.0F;
       body->CreateFixture(&circle, 0.0F);
     }
-    for (int i = 0; i < kBallTypes; ++i) {
+    for (int i = 0; i < brikora::kBallTypeCount; ++i) {
       b2BodyDef def;
       def.type = b2_dynamicBody;
       def.position.Set(0.0F, 3.5F);
@@ -339,7 +339,7 @@ void BM_Process_GameHourWith25Balls(benchmark::State& state) {
   {
     std::ofstream out(script);
     out << "advance 0.1\ngrant bank 1" << std::string(40, '0') << "\n";
-    for (int id = 1; id <= kBallTypes; ++id) out << "upgrade " << id << "\n";
+    for (int id = 1; id <= brikora::kBallTypeCount; ++id) out << "upgrade " << id << "\n";
     out << "advance 3600\n";
   }
   const char* baseline = std::getenv("BRIKORA_BASELINE_BINARY");

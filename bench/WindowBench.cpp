@@ -19,6 +19,7 @@
 #include "content/GameSetup.h"
 #include "core/GameManager.h"
 #include "economy/EconomyManager.h"
+#include "economy/EconomyPack.h"
 #include "engine/app/Runner.h"
 #include "engine/app/sdl/Window.h"
 #include "engine/log/Log.h"
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 120.0;
-constexpr int kBallTypes = 25;
 
 // Resident memory is no measure inside this process: heap freed by earlier benchmarks stays
 // resident and is reused.
@@ -81,7 +81,7 @@ class WindowGame {
     brikora::BuildGameScene(*m_scene);
     if (balls) {
       brikora::EconomyManager& economy = *brikora::GameManager::Current->economyManager;
-      for (int id = 1; id <= kBallTypes; ++id) {
+      for (int id = 1; id <= brikora::kBallTypeCount; ++id) {
         economy.EcoPack().damages[static_cast<std::size_t>(id)] =
             brikora::EconomyManager::GetFirstDamageByID(id);
       }

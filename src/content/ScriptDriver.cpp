@@ -243,7 +243,8 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
     ExpectArgs(args, 1, "upgrade N");
     const int id = ParseInt(args[0], "N");
     if (id < 0 || id > EconomyManager::kLastBallType) {
-      throw CommandError{"N must be 0 (the tap) to 25, not " + Shown(args[0])};
+      throw CommandError{
+          fmt::format("N must be 0 (the tap) to {}, not {}", EconomyManager::kLastBallType, Shown(args[0]))};
     }
     EconomyManager& economy = *m_context.economy;
     const EconomyPack& pack = economy.EcoPack();

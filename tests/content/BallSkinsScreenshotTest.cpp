@@ -9,6 +9,7 @@
 #include "content/SkinArt.h"
 #include "core/GameManager.h"
 #include "economy/EconomyManager.h"
+#include "economy/EconomyPack.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -63,7 +64,7 @@ TEST_F(BallSkinsScreenshotTest, EveryBallInTheFieldShowsItsOwnSkinWithALightRim)
   const std::string flying = shots.Path("balls-flying.png");
   const std::string grid = shots.Path("balls-grid.png");
 
-  std::array<glm::ivec2, 26> centres{};
+  std::array<glm::ivec2, brikora::kBallTypeCount + 1> centres{};
   {
     testing_support::WindowedGameScene window(log);
     ASSERT_TRUE(window.Ok()) << window.Error();
@@ -74,7 +75,7 @@ TEST_F(BallSkinsScreenshotTest, EveryBallInTheFieldShowsItsOwnSkinWithALightRim)
     home->PlayButton_Click();
     auto& economy = *game.economyManager;
     economy.EcoPack().BankMoney = brikora::BigInteger("1" + std::string(60, '0'));
-    for (int id = 1; id <= 25; ++id) economy.UpgradeItem(id);
+    for (int id = 1; id <= brikora::kBallTypeCount; ++id) economy.UpgradeItem(id);
     window.Frames(120);
     ASSERT_TRUE(window.Screenshot(flying)) << window.Error();
 
@@ -101,16 +102,16 @@ TEST_F(BallSkinsScreenshotTest, EveryBallInTheFieldShowsItsOwnSkinWithALightRim)
 
   const PngImage shot(grid);
   ASSERT_TRUE(shot.Ok()) << shot.Error();
-  std::array<engine::Image, 26> skins;
-  for (int id = 1; id <= 25; ++id) {
+  std::array<engine::Image, brikora::kBallTypeCount + 1> skins;
+  for (int id = 1; id <= brikora::kBallTypeCount; ++id) {
     skins[static_cast<std::size_t>(id)] = brikora::DrawFlatSkin(id, kBallPixels);
   }
-  for (int id = 1; id <= 25; ++id) {
+  for (int id = 1; id <= brikora::kBallTypeCount; ++id) {
     const glm::ivec2 centre = centres[static_cast<std::size_t>(id)];
     // Closer to its own skin than to any other.
     int nearest = 0;
     float best = std::numeric_limits<float>::max();
-    for (int other = 1; other <= 25; ++other) {
+    for (int other = 1; other <= brikora::kBallTypeCount; ++other) {
       const float distance = DistanceToSkin(shot, centre, skins[static_cast<std::size_t>(other)]);
       if (distance < best) {
         best = distance;

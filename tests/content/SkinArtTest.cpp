@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "core/GameManager.h"
+#include "screens/CostumeType.h"
 #include "support/GameSceneFixture.h"
 #include "visuals/ColorChanger.h"
 
@@ -61,7 +62,7 @@ glm::vec3 MeanFace(const engine::Image& image) {
 
 std::vector<engine::Image> AllSkins(int size) {
   std::vector<engine::Image> skins;
-  for (int id = 1; id <= 25; ++id) skins.push_back(brikora::DrawFlatSkin(id, size));
+  for (int id = 1; id <= brikora::kLastFlatSkin; ++id) skins.push_back(brikora::DrawFlatSkin(id, size));
   return skins;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/Helpers.h"
 #include "economy/EconomyFixture.h"
+#include "economy/EconomyPack.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ TEST_F(EconomyManagerTest, TapAndBallProgressions) {
 
 TEST_F(EconomyManagerTest, FirstDamageOfEveryBall) {
   std::vector<BigInteger> firstDamages;
-  for (int id = 2; id <= 25; ++id) {
+  for (int id = 2; id <= brikora::kBallTypeCount; ++id) {
     std::vector<BigInteger> costs;
     Buy(id, 1, costs, firstDamages);
   }

@@ -61,7 +61,7 @@ TEST_F(EconomyPackTest, NewRecordSeedsAndNothingStoredUntilTheSetter) {
   ASSERT_EQ(pack.damages.size(), 26U);
   ASSERT_EQ(pack.updateCosts.size(), 26U);
   EXPECT_EQ(pack.damages[0], BigInteger(1));
-  for (std::size_t i = 1; i < 26; ++i) EXPECT_EQ(pack.damages[i], BigInteger(0)) << i;
+  for (std::size_t i = 1; i < EconomyPack::kItemCount; ++i) EXPECT_EQ(pack.damages[i], BigInteger(0)) << i;
   EXPECT_EQ(pack.updateCosts[0], BigInteger(11));
   EXPECT_EQ(pack.updateCosts[1], BigInteger(0));
   EXPECT_EQ(pack.updateCosts[2], BigInteger(300));
@@ -116,7 +116,7 @@ TEST_F(EconomyPackTest, ReadBackFieldByFieldInANewStoreSession) {
 
   EconomyPack& pack = Pack();
   pack.IdleMoneyStatus = false;
-  for (std::size_t i = 0; i < 26; ++i) {
+  for (std::size_t i = 0; i < EconomyPack::kItemCount; ++i) {
     pack.damages[i] = BigInteger(static_cast<long long>(i * 7 + 1));
     pack.updateCosts[i] = BigInteger(std::string(i + 1, '8'));
   }
@@ -184,7 +184,8 @@ TEST_F(EconomyPackTest, ShortArraysAndBadAmountsAreMendedFromANewRecord) {
   EconomyPack pack;
   pack.RebuildAmounts();
   pack.lastPlayed = clock->Now();
-  for (std::size_t i = 0; i < 26; ++i) pack.damages[i] = BigInteger(static_cast<long long>(100 + i));
+  for (std::size_t i = 0; i < EconomyPack::kItemCount; ++i)
+    pack.damages[i] = BigInteger(static_cast<long long>(100 + i));
   pack.WriteMirrors();
   pack.damagesString.resize(20);
   pack.updateCostsString[3] = "27x0";
@@ -196,7 +197,7 @@ TEST_F(EconomyPackTest, ShortArraysAndBadAmountsAreMendedFromANewRecord) {
   for (std::size_t i = 0; i < 20; ++i) {
     EXPECT_EQ(read.damages[i], BigInteger(static_cast<long long>(100 + i))) << i;
   }
-  for (std::size_t i = 20; i < 26; ++i) EXPECT_EQ(read.damages[i], BigInteger(0)) << i;
+  for (std::size_t i = 20; i < EconomyPack::kItemCount; ++i) EXPECT_EQ(read.damages[i], BigInteger(0)) << i;
   EXPECT_EQ(read.updateCosts[3], BigInteger(2700));
   EXPECT_EQ(read.updateCosts[4], BigInteger(24300));
   EXPECT_EQ(read.IdleMoney, BigInteger(0));
