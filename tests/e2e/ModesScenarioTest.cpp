@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,7 @@ struct StartCase {
   const char* press;
   int level;
 };
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name << " (" << c.press << ")"; }
 
 class ModesStartTest : public testing::TestWithParam<StartCase> {};
 
@@ -238,6 +240,7 @@ struct TutorialCase {
   const char* during;  // what the player does while the hint shows
   bool seen;           // the hint stays away from the next game
 };
+void PrintTo(const TutorialCase& c, std::ostream* os) { *os << c.name; }
 
 class ModesTutorialTest : public testing::TestWithParam<TutorialCase> {};
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,9 @@ struct BadDrag {
   glm::vec2 from;
   glm::vec2 to;
 };
+void PrintTo(const BadDrag& c, std::ostream* os) {
+  *os << c.name << " (" << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y << ")";
+}
 
 class ThrowBallBadDragTest : public ThrowBallGameTest, public testing::WithParamInterface<BadDrag> {};
 
