@@ -14,7 +14,7 @@ PACKAGES=(
   libbox2d-dev libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev
   libsqlite3-dev libglm-dev libfmt-dev libspdlog-dev libcli11-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libboost-dev
-  fonts-dejavu-core xvfb xauth xdotool chrony
+  fonts-dejavu-core xvfb xauth xdotool chrony clang clang-format clang-tidy
 )
 if [ "${1:-}" = "--fuzz-deps" ]; then
   # libFuzzer and the sanitizer runtimes come with clang's runtime package; llvm's symbolizer

@@ -6,11 +6,11 @@
 // count, the leading digits and the float conversion must all agree with GMP.
 #include <gmpxx.h>
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <compare>
 #include <optional>
 #include <stdexcept>
 #include <string>
