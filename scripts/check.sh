@@ -99,7 +99,7 @@ log="$work/logs/$(echo "$file" | tr / _).log"
 key=""
 if [ "$cache" != off ]; then
   command=$(grep -B1 -F "\"file\": \"$root/$file\"" "$build/compile_commands.json" | head -1 |
-    sed -e 's/^ *"command": "//' -e 's/",$//' -e 's/ -o [^ ]* -c [^ ]*$//' -e 's/\\"/"/g')
+    sed -e 's/^ *"command": "//' -e 's/",$//' -e 's/ -o [^ ]* -c [^ ]*$//' -e 's/\\\\/\x01/g; s/\\"/"/g; s/\x01/\\/g')
   directory=$(grep -B2 -F "\"file\": \"$root/$file\"" "$build/compile_commands.json" | head -1 |
     sed -e 's/^ *"directory": "//' -e 's/",$//')
   # Preprocessed as clang-tidy's own clang sees it (its branches, its macros).

@@ -138,7 +138,7 @@ case $mode in
         *) layer=$view ;;
       esac
       command=$(grep -m1 -F "include-views/$view " "$db" | sed -e 's/^ *"command": "//' -e 's/",$//' \
-        -e 's/ -o [^ ]* -c [^ ]*$//' -e 's/\\"/"/g') || true
+        -e 's/ -o [^ ]* -c [^ ]*$//' -e 's/\\\\/\x01/g; s/\\"/"/g; s/\x01/\\/g') || true
       if [ -z "$command" ]; then continue; fi
       for target in "${!HEADER[@]}"; do
         printf '#include "%s"\n' "${HEADER[$target]}" > "$work/probe.cpp"
