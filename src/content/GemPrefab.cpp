@@ -52,8 +52,9 @@ engine::Prefab MakeGemPrefab(const GameContext& context, const GameContent& cont
             root.SetTag("Gem");
             if (!material->MainTexture().Valid()) {
               if (const auto* ui = scene.FindService<engine::ui::UiSystem>()) {
-                if (const engine::ui::Sprite* sprite = ui->FindSprite("gem"))
+                if (const engine::ui::Sprite* sprite = ui->FindSprite("gem")) {
                   material->SetMainTexture(sprite->texture);
+                }
               }
             }
             auto& trigger = root.AddComponent<engine::SphereCollider>();

@@ -19,8 +19,9 @@ namespace brikora {
 
 void Gem::Awake() {
   m_look = GetGameObject().FindChild("Look");
-  if (meshRenderer == nullptr && m_look != nullptr)
+  if (meshRenderer == nullptr && m_look != nullptr) {
     meshRenderer = m_look->GetComponent<engine::RendererComponent>();
+  }
 }
 
 std::string Gem::LabelText() { return "+" + std::to_string(GemManager::kGemsPerCollect); }

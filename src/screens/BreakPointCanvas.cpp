@@ -20,8 +20,9 @@ void BreakPointCanvas::Start() { HideNow(); }
 void BreakPointCanvas::FixedUpdate() {
   const bool wasLocked = buttonLock > 0.0F;
   buttonLock -= GetScene().GetTime().FixedDeltaTime();
-  if (wasLocked && buttonLock <= 0.0F && m_waiting)
+  if (wasLocked && buttonLock <= 0.0F && m_waiting) {
     GetScene().GetLog().Info("BreakPointCanvas: OK takes clicks");
+  }
 }
 
 void BreakPointCanvas::Show() {

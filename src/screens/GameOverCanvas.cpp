@@ -34,6 +34,10 @@ void GameOverCanvas::Start() { HideNow(); }
 void GameOverCanvas::FixedUpdate() { buttonLock -= GetScene().GetTime().FixedDeltaTime(); }
 
 void GameOverCanvas::Update() {
+  if (m_open && m_sinceShow < kSettledSeconds) {
+    m_sinceShow += GetScene().GetTime().DeltaTime();
+    if (m_sinceShow >= kSettledSeconds) GetScene().GetLog().Info("GameOverCanvas: settled");
+  }
   // A video that loads while the screen is open still offers the revive.
   if (!m_reviveOffered || reviveButton == nullptr || reviveButton->Interactable()) return;
   m_adCheck -= GetScene().GetTime().DeltaTime();
@@ -53,6 +57,7 @@ void GameOverCanvas::Show() {
   ShowWithDelay(kShowDelay);
   buttonLock = 0.0F;
   m_open = true;
+  m_sinceShow = 0.0F;
   m_reviveOffered = false;
   m_adCheck = kAdCheckPeriod;
   lastPlayedLevelScore = 0;
@@ -153,6 +158,7 @@ void GameOverCanvas::ReplayNextButton_Click() {
 void GameOverCanvas::ExtraLifeButton_Click() {
   if (Locked()) return;
   Click();
+  GetScene().GetLog().Info("GameOverCanvas: an extra life asked for");
   Context().admob->PlayIncentivizedAd(IncentivizedType::ExtraLife);
 }
 
@@ -175,8 +181,9 @@ std::string GameOverCanvas::PictureToast(const std::string& path) {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0' && folder.starts_with(home)) {
     folder = "~" + folder.substr(std::string_view(home).size());
   }
-  if (folder.size() > kToastFolderChars)
+  if (folder.size() > kToastFolderChars) {
     folder = "..." + folder.substr(folder.size() - (kToastFolderChars - 3));
+  }
   return fmt::format("Score copied to the clipboard\nPicture: {}\nin {}", file.filename().string(), folder);
 }
 

@@ -42,6 +42,8 @@ class GameOverCanvas : public BaseCanvas, public GameOverScreen {
   static constexpr float kReplayDelay = 0.5F;
   static constexpr float kHomeDelay = 0.2F;
   static constexpr float kAdCheckPeriod = 0.5F;
+  // Seconds after opening by which the window has moved in (logged, for the window tests).
+  static constexpr float kSettledSeconds = 1.0F;
   static constexpr glm::vec4 kGreen{120.0F / 255.0F, 220.0F / 255.0F, 0.0F, 1.0F};
   static constexpr glm::vec4 kRed{181.0F / 255.0F, 44.0F / 255.0F, 44.0F / 255.0F, 1.0F};
   static constexpr std::string_view kShareTemplate = "I got {0} points in {2}, can you do better? {1}";
@@ -106,6 +108,7 @@ class GameOverCanvas : public BaseCanvas, public GameOverScreen {
   engine::Routine ShareRoutine(std::string text);
 
   bool m_open = false;
+  float m_sinceShow = 0.0F;
   bool m_reviveOffered = false;
   float m_adCheck = 0.0F;
 };

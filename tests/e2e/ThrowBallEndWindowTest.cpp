@@ -34,6 +34,7 @@ using testing_support::Xdo;
 constexpr int kModesButton[] = {270, 850};
 constexpr int kEndlessButton[] = {270, 170};
 constexpr int kShareButton[] = {375, 637};
+constexpr int kReviveButton[] = {270, 527};
 
 std::vector<std::string> Args(const TempDir& data) {
   return {"--seed", "5", "--clock", "2026-07-01T12:00:00", "--data-dir", data.Path().string()};
@@ -187,6 +188,37 @@ TEST_F(ThrowBallEndWindowTest, TheGameOverScreenSharesAPictureOfItself) {
   EXPECT_GT(share.r, share.b + 80) << share.r << "," << share.g << "," << share.b;
   const PngImage last(Shot("gameover.png"));
   ASSERT_TRUE(last.Ok()) << last.Error();
+}
+
+// The revive in a window: the desktop's stand-in video plays to its end and pays the extra life;
+// the game goes on from its score, and the revived game's own game over shows the revive grey.
+TEST_F(ThrowBallEndWindowTest, TheReviveWatchesTheDesktopVideoOnceAndTheSecondGameOverOffersNone) {
+  testing_support::SavedThrowBallGame saved;
+  saved.score = 7;
+  testing_support::SaveThrowBallGame(data, Args(data), saved);
+  WindowedGame game(data, Shot("revived.png"));
+  OpenEndlessGame(game);
+  ASSERT_TRUE(ThrowUntil("GameOverCanvas"));
+  ASSERT_TRUE(WaitForLog(data, "GameOverCanvas: settled", 1, 10.0));
+  const std::size_t inGame = CountInLog(data, "InGameCanvas");
+  // The clip lasts 15 s of real time; the reward brings the in-game screen back.
+  ASSERT_TRUE(UntilLogged(
+      data, "GameOverCanvas: an extra life asked for",
+      [] { return Xdo("click", kReviveButton[0], kReviveButton[1]); }, 20.0));
+  ASSERT_TRUE(WaitForLog(data, "Rewarded video watched", 1, 40.0)) << ReadLog(data);
+  ASSERT_TRUE(WaitForLog(data, "InGameCanvas", inGame + 1, 10.0)) << ReadLog(data);
+  // The revived field keeps its bottom row: the next volley ends the game again.
+  ASSERT_TRUE(ThrowUntil("Fired a volley of 8 balls"));
+  ASSERT_TRUE(WaitForLog(data, "GameOverCanvas: settled", 2, 40.0));
+  ASSERT_TRUE(game.Stop());
+  const PngImage image(Shot("revived.png"));
+  ASSERT_TRUE(image.Ok()) << image.Error();
+  // The revive button's face beside its label is grey now; replay is still blue.
+  const Rgb revive = image.At(120, 540);
+  EXPECT_LT(std::max({revive.r, revive.g, revive.b}) - std::min({revive.r, revive.g, revive.b}), 30)
+      << revive.r << "," << revive.g << "," << revive.b;
+  const Rgb replay = image.At(110, 610);
+  EXPECT_GT(replay.b, replay.r + 60) << replay.r << "," << replay.g << "," << replay.b;
 }
 
 // A gem in a window: a ball takes it and its label rises over the field.
