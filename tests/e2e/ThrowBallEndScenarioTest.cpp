@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include "e2e/GameProcess.h"
 #include "e2e/ThrowBallSave.h"
@@ -321,6 +322,72 @@ TEST(ThrowBallEndScenarioTest, TheBreakPointPaysOnceAndHoldsThePlayerUntilOK) {
   EXPECT_FALSE(Showing(dumps[2], "BreakPointCanvas"));
   EXPECT_EQ(dumps[2]["throwball"]["status"], 8) << "ready to aim again";
   EXPECT_EQ(dumps[2]["gems"], gemsBefore + 25) << "paid once";
+}
+
+// A volley aimed at a gem: every ball of it flies through the gem, which pays once; its "+25"
+// label fades out in about a second while rising one unit.
+TEST(ThrowBallEndScenarioTest, AVolleyThroughAGemPaysOnceAndItsLabelFadesRisingOneUnit) {
+  SavedGame game;
+  game.grid = testing_support::OpenBrickGrid();
+  game.score = 3;  // the next row is a gem row
+  const std::string prefix =
+      "advance 0.5\nstart throwball\nadvance 1\ndrag 270 650 270 850\nadvance 14\ndump\n";
+  // Where the gem stands and the player waits; the same run again below gets there alike.
+  json first;
+  {
+    TempDir data;
+    Save(data, game);
+    const GameRun run = RunGame(Args(data), prefix, data);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(Dumps(run).size(), 1U);
+    first = Dumps(run)[0];
+  }
+  ASSERT_EQ(first["throwball"]["gems"].size(), 1U) << first["throwball"];
+  const json& gem = first["throwball"]["gems"][0];
+  const float gemX = -8.25F + 2.75F * gem["column"].get<float>();
+  const float gemY = 10.5F - 2.75F * gem["row"].get<float>();
+  const float playerX = first["throwball"]["player"]["x"].get<float>();
+  // A drag back from the gem's direction, 190 pixels long (the throw goes opposite the finger).
+  const glm::vec2 aim = glm::normalize(glm::vec2(gemX - playerX, gemY + 12.5F)) * 190.0F;
+  std::string script = prefix + fmt::format("drag 270 650 {} {}\n", 270.0F - aim.x, 650.0F + aim.y);
+  for (int step = 0; step < 40; ++step) script += "advance 0.05\ndump\n";
+  script += "advance 10\ndump\n";
+  TempDir data;
+  Save(data, game);
+  const GameRun run = RunGame(Args(data), script, data);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto dumps = Dumps(run);
+  ASSERT_EQ(dumps.size(), 42U);
+  ASSERT_EQ(dumps[0], first) << "the same start";
+  const int before = dumps[0]["gems"].get<int>();
+  int firstSeen = -1;
+  int lastSeen = -1;
+  float firstY = 0.0F;
+  float lastY = 0.0F;
+  float lastAlpha = 2.0F;
+  for (int i = 1; i <= 40; ++i) {
+    const json& labels = dumps[static_cast<std::size_t>(i)]["throwball"]["labels"];
+    if (labels.empty()) continue;
+    ASSERT_EQ(labels.size(), 1U);
+    EXPECT_EQ(labels[0]["text"], "+25") << "what the gem pays";
+    const float alpha = labels[0]["alpha"].get<float>();
+    EXPECT_LT(alpha, lastAlpha) << "fading";
+    lastAlpha = alpha;
+    if (firstSeen < 0) {
+      firstSeen = i;
+      firstY = labels[0]["y"].get<float>();
+      EXPECT_NEAR(firstY, gemY + 1.2F, 0.6F) << "above the gem, as it bobs";
+    }
+    lastSeen = i;
+    lastY = labels[0]["y"].get<float>();
+  }
+  ASSERT_GT(firstSeen, 0) << "the volley reached the gem";
+  EXPECT_EQ(dumps[static_cast<std::size_t>(firstSeen)]["gems"], before + 25);
+  const double shown = 0.05 * (lastSeen - firstSeen + 1);
+  EXPECT_NEAR(shown, 1.0, 0.1) << "about a second";
+  EXPECT_NEAR(lastY - firstY + 0.05F, 1.0F, 0.15F) << "one unit higher";
+  EXPECT_EQ(dumps.back()["gems"], before + 25) << "paid once, whatever the other balls touched";
+  EXPECT_TRUE(dumps.back()["throwball"]["gems"].empty()) << "the taken gem went";
 }
 
 }  // namespace
