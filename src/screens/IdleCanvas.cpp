@@ -1,26 +1,19 @@
 #include "screens/IdleCanvas.h"
 
-#include <array>
 #include <memory>
 #include <vector>
 
-#include <glm/glm.hpp>
-
 #include "economy/EconomyManager.h"
 #include "engine/log/Log.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Material.h"
-#include "engine/render/ParticleRecipes.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/AssetDir.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
 #include "screens/FadeControl.h"
+#include "screens/ScreenConfetti.h"
 #include "services/AdmobManager.h"
 #include "services/SoundManager.h"
 
@@ -31,12 +24,6 @@ template <class T>
 T* FindIn(const engine::GameObject& root, std::string_view path) {
   engine::GameObject* object = root.FindChild(path);
   return object != nullptr ? object->GetComponent<T>() : nullptr;
-}
-
-// The confetti's sizes and speeds are laid out in canvas units; this many world units make one.
-float WorldUnitsPerCanvasUnit(const engine::Camera& camera, const engine::ui::Canvas* canvas) {
-  const float canvasScale = canvas != nullptr ? canvas->ScaleFactor() : 1.0F;
-  return canvasScale * camera.UnitsPerPixel();
 }
 
 }  // namespace
@@ -52,12 +39,7 @@ void IdleCanvas::Awake() {
   if (amountText == nullptr || takeButton == nullptr || takeX2Button == nullptr) {
     GetScene().GetLog().Warnf("{}: the amount text or a take button is missing", root.Name());
   }
-  if (konfetiParticle != nullptr) {
-    for (engine::ParticleSystem* system :
-         konfetiParticle->GetGameObject().GetComponentsInChildren<engine::ParticleSystem>(true)) {
-      m_confetti.push_back({system, system->Main()});
-    }
-  }
+  m_confetti = FindIn<ScreenConfetti>(root, "Konfeti");
 }
 
 void IdleCanvas::Start() {
@@ -138,46 +120,16 @@ bool IdleCanvas::AdAvailable() const {
 }
 
 void IdleCanvas::PlayConfetti() {
-  if (m_confetti.empty()) return;
-  auto* renderer = GetScene().FindService<engine::Renderer>();
-  engine::Camera* camera = renderer != nullptr ? renderer->MainCamera() : nullptr;
-  const auto* canvas = GetComponent<engine::ui::Canvas>();
-  if (camera != nullptr && canvas != nullptr) {
-    // Bursts from the upper middle of the screen, just behind the window's title.
-    const engine::ui::UiRect screen = canvas->PixelRect();
-    const glm::vec2 at(screen.Center().x, screen.min.y + screen.Height() * kConfettiHeight);
-    glm::vec3 world = camera->ScreenToWorldPoint(at);
-    world.z = camera->GetTransform().Position().z + 1.0F;
-    konfetiParticle->GetTransform().SetPosition(world);
-  }
-  const float k = camera != nullptr ? WorldUnitsPerCanvasUnit(*camera, canvas) : 1.0F;
-  for (Confetti& confetti : m_confetti) {
-    engine::ParticleSystem::Settings& settings = confetti.system->Main();
-    settings = confetti.look;
-    settings.startSpeed = {confetti.look.startSpeed.min * k, confetti.look.startSpeed.max * k};
-    settings.startSize = {confetti.look.startSize.min * k, confetti.look.startSize.max * k};
-    settings.radius = confetti.look.radius * k;
-    settings.gravityModifier = confetti.look.gravityModifier * k;
-    confetti.system->Clear();
-    confetti.system->Stop();
-    confetti.system->Play();
-  }
+  if (m_confetti != nullptr) m_confetti->Play();
 }
 
 void IdleCanvas::StopConfetti() {
-  for (Confetti& confetti : m_confetti) confetti.system->Stop();
+  if (m_confetti != nullptr) m_confetti->Stop();
 }
 
 void IdleCanvas::SetAmount(const std::string& text) {
   if (amountText != nullptr) amountText->SetText(text);
 }
-
-namespace {
-
-// The confetti's three colour pairs, one recipe each.
-constexpr std::array<std::string_view, 3> kConfettiRecipes = {"confetti0", "confetti1", "confetti2"};
-
-}  // namespace
 
 IdleCanvas& LoadIdleCanvas(engine::Scene& scene, const GameContext& context, engine::GameObject* parent,
                            const std::string& layoutPath) {
@@ -188,29 +140,7 @@ IdleCanvas& LoadIdleCanvas(engine::Scene& scene, const GameContext& context, eng
   root.SetActive(false);
   if (engine::GameObject* panel = root.FindChild("DarkPanel")) panel->AddComponent<FadeControl>();
 
-  engine::GameObject& konfeti = scene.CreateObject("Konfeti", &root);
-  std::shared_ptr<engine::Material> chip;
-  if (auto* ui = scene.FindService<engine::ui::UiSystem>()) {
-    if (const engine::ui::Sprite* sprite = ui->FindSprite("confetti")) {
-      chip = std::make_shared<engine::Material>("Confetti");
-      chip->SetMainTexture(sprite->texture);
-    }
-  }
-  const auto* canvas = root.GetComponent<engine::ui::Canvas>();
-  const int order =
-      canvas != nullptr ? canvas->EffectiveSortingOrder() + 1 : engine::ui::Canvas::kSortingOrderBase;
-  const auto* recipes = scene.FindService<engine::ParticleRecipes>();
-  for (std::size_t i = 0; i < kConfettiRecipes.size(); ++i) {
-    engine::GameObject& holder =
-        i == 0 ? konfeti : scene.CreateObject("Konfeti" + std::to_string(i), &konfeti);
-    const engine::ParticleSystem::Settings* recipe =
-        recipes != nullptr ? recipes->Find(kConfettiRecipes[i]) : nullptr;
-    if (recipe == nullptr) scene.GetLog().Warnf("IdleCanvas: no particle recipe {}", kConfettiRecipes[i]);
-    auto& system = holder.AddComponent<engine::ParticleSystem>(
-        recipe != nullptr ? *recipe : engine::ParticleSystem::Settings{});
-    system.SetSortingOrder(order);
-    if (chip) system.SetSharedMaterial(chip);
-  }
+  AddScreenConfetti(scene, root);
 
   auto& idle = root.AddComponent<IdleCanvas>(context);
   if (auto* take = FindIn<engine::ui::Button>(root, "Window/TakeButton")) {

@@ -19,6 +19,7 @@ class Text;
 namespace brikora {
 
 class FadeControl;
+class ScreenConfetti;
 
 // Offers the money earned while the game was closed: counts the amount up with confetti, then
 // lets the player take it once, or twice over by watching a rewarded video. Either way the money
@@ -83,13 +84,7 @@ class IdleCanvas : public BaseCanvas, public IdleScreen {
   void StopConfetti();
   void SetAmount(const std::string& text);
 
-  // Height of the confetti's burst, as a share of the screen from the bottom.
-  static constexpr float kConfettiHeight = 0.62F;
-  struct Confetti {
-    engine::ParticleSystem* system = nullptr;
-    engine::ParticleSystem::Settings look;  // sizes and speeds in canvas units
-  };
-  std::vector<Confetti> m_confetti;
+  ScreenConfetti* m_confetti = nullptr;
 };
 
 // Builds the idle-earnings screen from its layout file (assets/ui/IdleCanvas.xml unless told),
