@@ -48,6 +48,7 @@ constexpr float kOutsideX = 11.5F;
 constexpr float kOutsideTop = 14.5F;
 constexpr float kOutsideBottom = -17.0F;
 constexpr float kThrowSpeed = 25.0F;
+constexpr long long kMaxVolleyFrames = 14400;  // two minutes of game frames
 // The middle column stands open: the volley goes up through it and bounces above the rows, most
 // of it in flight at once, as when a player finds the gap.
 constexpr int kGapColumn = 3;
@@ -202,8 +203,9 @@ class ThrowBallGame {
     for (const engine::GameObject* ball : levels->throwBallObjects->Children()) {
       const auto* body = ball->GetComponent<engine::Rigidbody>();
       const auto* throwBall = ball->GetComponent<brikora::ThrowBall>();
-      if (body != nullptr && throwBall != nullptr && throwBall->lifeTime > 0.0F)
+      if (body != nullptr && throwBall != nullptr && throwBall->lifeTime > 0.0F) {
         return glm::vec2(body->Velocity());
+      }
     }
     return std::nullopt;
   }
@@ -417,7 +419,7 @@ void BM_ThrowBall_VolleyVsRawBox2D(benchmark::State& state) {
             mass = play.BallMass();
           }
         }
-      } while (!play.VolleyOver() && frames < 120 * 120);
+      } while (!play.VolleyOver() && frames < kMaxVolleyFrames);
       velocity = first.value_or(glm::vec2(0.0F, kThrowSpeed));
       volleySeconds = static_cast<double>(frames) * engine::kHeadlessFrameSeconds;
       game.Add(seconds / volleySeconds);

@@ -72,15 +72,19 @@ bool AnyNear(const PngImage& image, glm::vec2 centre, int half, Test test) {
   return false;
 }
 
+// The pixel under a point of the view (rounded).
+Rgb At(const PngImage& image, glm::vec2 at) {
+  return image.At(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+}
+
 // A light, shaded ball where the picture before the throw showed the field's darker background.
 bool BallDrawn(const PngImage& now, const PngImage& before, glm::vec2 centre, int half) {
   for (int y = static_cast<int>(centre.y) - half; y <= static_cast<int>(centre.y) + half; ++y) {
     for (int x = static_cast<int>(centre.x) - half; x <= static_cast<int>(centre.x) + half; ++x) {
       if (x < 0 || y < 0 || x >= now.Width() || y >= now.Height()) continue;
       const Rgb c = now.At(x, y);
-      if (c.r > 150 && c.g > 150 &&
-          c.r + c.g + c.b > before.At(x, y).r + before.At(x, y).g + before.At(x, y).b + 150)
-        return true;
+      const Rgb b = before.At(x, y);
+      if (c.r > 150 && c.g > 150 && c.r + c.g + c.b > b.r + b.g + b.b + 150) return true;
     }
   }
   return false;
@@ -201,9 +205,8 @@ TEST_F(ThrowBallWindowTest, AnAimShowsThePathTheVolleyFliesAndTheRowsMoveDown) {
   for (int row = 1; row <= 3; ++row) {
     const glm::vec2 brick = onScreen(LevelManager::CellPosition(row, 3));
     const glm::vec2 empty = onScreen(LevelManager::CellPosition(row + 4, 3));
-    EXPECT_GT(Difference(docked.At(brick.x, brick.y), docked.At(empty.x, empty.y)), 60)
-        << "row " << row << ": brick " << Show(docked.At(brick.x, brick.y)) << " empty "
-        << Show(docked.At(empty.x, empty.y));
+    EXPECT_GT(Difference(At(docked, brick), At(docked, empty)), 60)
+        << "row " << row << ": brick " << Show(At(docked, brick)) << " empty " << Show(At(docked, empty));
   }
 
   // A drag back from the lower field with the real mouse: the finger goes down, moves, stays.
@@ -239,12 +242,12 @@ TEST_F(ThrowBallWindowTest, AnAimShowsThePathTheVolleyFliesAndTheRowsMoveDown) {
   for (const engine::GameObject* point : game.ptController->points) {
     const glm::vec2 at = onScreen(point->GetTransform().Position());
     if (at.y >= kHeight - 10 || at.y < 10) continue;
-    const Rgb before = docked.At(at.x, at.y);
+    const Rgb before = At(docked, at);
     const bool field = before.b > before.r && before.b > before.g && !AnyNear(docked, at, 4, PointWhite);
     if (!field) continue;
     ++dots;
     EXPECT_TRUE(AnyNear(aiming, at, 3, PointWhite))
-        << "a path dot at " << at.x << "," << at.y << ": " << Show(aiming.At(at.x, at.y));
+        << "a path dot at " << at.x << "," << at.y << ": " << Show(At(aiming, at));
   }
   EXPECT_GE(dots, 3) << "the path reaches into the field";
 
@@ -273,7 +276,7 @@ TEST_F(ThrowBallWindowTest, AnAimShowsThePathTheVolleyFliesAndTheRowsMoveDown) {
     const glm::vec2 at = onScreen(ball);
     // Drawn between its last two steps: within a step (25 x 0.02 units) of its pose.
     EXPECT_TRUE(BallDrawn(volley, docked, at, 12))
-        << "a ball at " << at.x << "," << at.y << ": " << Show(volley.At(at.x, at.y));
+        << "a ball at " << at.x << "," << at.y << ": " << Show(At(volley, at));
   }
   EXPECT_GE(seen, 2) << "balls on their way up";
 
@@ -285,8 +288,10 @@ TEST_F(ThrowBallWindowTest, AnAimShowsThePathTheVolleyFliesAndTheRowsMoveDown) {
   for (const engine::GameObject* brick : levels.Bricks()) {
     const glm::vec3 at = brick->GetTransform().Position();
     // The saved bottom row's bricks: below them the field was empty.
-    if (at.y < LevelManager::CellPosition(3, 0).y - 0.5F && at.y > LevelManager::CellPosition(4, 0).y - 0.1F)
+    if (at.y < LevelManager::CellPosition(3, 0).y - 0.5F &&
+        at.y > LevelManager::CellPosition(4, 0).y - 0.1F) {
       sliding.push_back(at);
+    }
   }
   const PngImage moving = shoot("throwball-rows-moving.png");
   ASSERT_TRUE(moving.Ok()) << moving.Error();
@@ -294,9 +299,9 @@ TEST_F(ThrowBallWindowTest, AnAimShowsThePathTheVolleyFliesAndTheRowsMoveDown) {
   for (const glm::vec3& brick : sliding) {
     // Over half a row down: drawn where the field showed no brick before the turn.
     const glm::vec2 at = onScreen(brick);
-    EXPECT_GT(Difference(moving.At(at.x, at.y), docked.At(at.x, at.y)), 60)
-        << "a sliding brick at " << at.x << "," << at.y << ": " << Show(moving.At(at.x, at.y)) << ", before "
-        << Show(docked.At(at.x, at.y));
+    EXPECT_GT(Difference(At(moving, at), At(docked, at)), 60)
+        << "a sliding brick at " << at.x << "," << at.y << ": " << Show(At(moving, at)) << ", before "
+        << Show(At(docked, at));
   }
   ASSERT_TRUE(until([&] { return levels.RowsTargetYDif == 0.0F; }, 2.0));
   ASSERT_TRUE(until([&] { return player.playerStatus == PlayerStatus::Docking; }, 2.0));
@@ -311,9 +316,9 @@ TEST_F(ThrowBallWindowTest, AnAimShowsThePathTheVolleyFliesAndTheRowsMoveDown) {
   // and a new row came in at the top.
   for (int column = 1; column <= 5; ++column) {
     const glm::vec2 cell = onScreen(LevelManager::CellPosition(4, column));
-    EXPECT_GT(Difference(moved.At(cell.x, cell.y), docked.At(cell.x, cell.y)), 60)
-        << "column " << column << ": row 4 now " << Show(moved.At(cell.x, cell.y)) << ", before "
-        << Show(docked.At(cell.x, cell.y));
+    EXPECT_GT(Difference(At(moved, cell), At(docked, cell)), 60)
+        << "column " << column << ": row 4 now " << Show(At(moved, cell)) << ", before "
+        << Show(At(docked, cell));
   }
   int newRow = 0;
   for (const engine::GameObject* brick : levels.Bricks()) {
@@ -323,8 +328,8 @@ TEST_F(ThrowBallWindowTest, AnAimShowsThePathTheVolleyFliesAndTheRowsMoveDown) {
     const glm::vec2 at = onScreen(brick->GetTransform().Position());
     const glm::vec2 empty =
         onScreen(LevelManager::CellPosition(0, LevelManager::ColumnOf(brick->GetTransform().Position().x)));
-    EXPECT_GT(Difference(moved.At(at.x, at.y), docked.At(empty.x, empty.y)), 60)
-        << "a new brick at " << at.x << "," << at.y << ": " << Show(moved.At(at.x, at.y));
+    EXPECT_GT(Difference(At(moved, at), At(docked, empty)), 60)
+        << "a new brick at " << at.x << "," << at.y << ": " << Show(At(moved, at));
   }
   EXPECT_GE(newRow, 1);
 
@@ -354,8 +359,8 @@ TEST_F(ThrowBallWindowTest, AnAimShowsThePathTheVolleyFliesAndTheRowsMoveDown) {
     }
     return static_cast<double>(blue) / all;
   };
-  EXPECT_GT(blueShare(shocked, shockedAt), 0.3) << "the shock look at " << shockedAt.x << "," << shockedAt.y
-                                                << ": " << Show(shocked.At(shockedAt.x, shockedAt.y));
+  EXPECT_GT(blueShare(shocked, shockedAt), 0.3)
+      << "the shock look at " << shockedAt.x << "," << shockedAt.y << ": " << Show(At(shocked, shockedAt));
   EXPECT_LT(blueShare(moved, dockedAt), 0.1) << "the golf ball before";
   ASSERT_TRUE(until([&] { return game.activePlayerManager == nullptr; }, 2.0));
   until([] { return false; }, 1.0);
