@@ -113,6 +113,8 @@ constexpr glm::vec3 kCameraPosition{0.0F, 0.0F, -10.0F};
 constexpr glm::vec3 kLavaPosition{0.0F, -5.6F, 1.0F};
 constexpr glm::vec3 kLavaScale{21.0F, 1.6F, 1.0F};
 
+constexpr const char* kPageNotOpened = "The page could not be opened";
+
 engine::Camera& AddCamera(engine::Scene& scene) {
   engine::GameObject& object = scene.CreateObject("Main Camera");
   object.SetTag("MainCamera");
@@ -305,6 +307,11 @@ void BuildGameScene(engine::Scene& scene) {
   OptionsCanvas& options = LoadOptionsCanvas(scene, context);
   PauseCanvas& pause = LoadPauseCanvas(scene, context);
   engine::ui::Toast& toast = engine::ui::Toast::Create(scene);
+  // A page that cannot be opened (no browser on the desktop, a bad address in the data) is told
+  // to the player who pressed for it, not only logged.
+  if (auto* opener = scene.FindService<platform::UrlOpener>()) {
+    opener->SetOnFailure([&toast](std::string_view) { toast.Show(kPageNotOpened); });
+  }
   MoreGamesCanvas& moreGames = LoadMoreGamesCanvas(scene, context);
   GiftCanvas& gift = LoadGiftCanvas(scene, context);
   ShopCanvas& shop = LoadShopCanvas(scene, context);

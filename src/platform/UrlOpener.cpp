@@ -85,9 +85,13 @@ bool UrlOpener::Open(std::string_view address) {
   const ResolvedAddress resolved = ResolveAddress(address, m_storeWebUrl);
   if (!resolved.Accepted()) {
     m_log.Warnf("Refused to open \"{}\": {}", ForLog(address), resolved.refusal);
+    if (m_onFailure) m_onFailure(address);
     return false;
   }
-  if (!Launch(resolved.address)) return false;
+  if (!Launch(resolved.address)) {
+    if (m_onFailure) m_onFailure(address);
+    return false;
+  }
   m_log.Infof("Open {}", resolved.address);
   m_opened.push_back(resolved.address);
   return true;

@@ -2,8 +2,10 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -41,6 +43,12 @@ class UrlOpener {
   // The addresses handed on since the last call, as resolved.
   std::vector<std::string> TakeOpened();
 
+  // Called with the address after the log line of an Open that failed, refused or not handed on:
+  // the player pressed something, and sees that nothing will open.
+  void SetOnFailure(std::function<void(std::string_view address)> onFailure) {
+    m_onFailure = std::move(onFailure);
+  }
+
  protected:
   // Hands one resolved, checked address to the system; false when that failed (and logged).
   virtual bool Launch(const std::string& address) = 0;
@@ -50,6 +58,7 @@ class UrlOpener {
   engine::Log& m_log;
   std::string m_storeWebUrl;
   std::vector<std::string> m_opened;
+  std::function<void(std::string_view)> m_onFailure;
 };
 
 // The desktop's opener: runs `xdg-open ADDRESS`, found on PATH, with the address as its one

@@ -49,14 +49,19 @@ constexpr int kLaterFace[] = {125, 525};
 constexpr int kBoardsHeader[] = {100, 217};
 constexpr int kBoardsCloseFace[] = {175, 678};
 constexpr int kBallsList[] = {270, 800};
+constexpr int kSettingsTab[] = {468, 924};
+constexpr int kSettingsRate[] = {414, 838};
 
 // A windowed run of `seconds` of real time that saves its last frame.
 class WindowedGame {
  public:
-  WindowedGame(const TempDir& data, const std::string& screenshot, double seconds) : m_start(Clock::now()) {
+  // `path`, when given, is the game's PATH (the programs it may start, such as a browser opener).
+  WindowedGame(const TempDir& data, const std::string& screenshot, double seconds, const char* path = nullptr)
+      : m_start(Clock::now()) {
     m_pid = fork();
     if (m_pid == 0) {
       setenv("SDL_AUDIODRIVER", "dummy", 1);
+      if (path != nullptr) setenv("PATH", path, 1);
       // The X client libraries keep a few blocks for good; the game's own leaks are checked headless.
       const char* asan = std::getenv("ASAN_OPTIONS");
       setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
@@ -258,6 +263,22 @@ TEST_F(ScreensWindowTest, TheWheelScrollsTheBallsList) {
   ASSERT_TRUE(still.Ok() && wheel.Ok());
   EXPECT_GT(BandDifference(still, wheel, 724, 886), 20.0) << "the rows under the wheel moved";
   EXPECT_LT(BandDifference(still, wheel, 0, 100), 4.0) << "the top bar stayed as it was";
+}
+
+TEST_F(ScreensWindowTest, RateUsWithNoBrowserToOpenTheStoreSaysSoOnScreen) {
+  TempDir noPrograms;  // a PATH on which no browser opener is found
+  WindowedGame game(data, Shot("no-browser.png"), 20.0, noPrograms.Path().c_str());
+  ASSERT_TRUE(game.WaitForWindow());
+  ASSERT_TRUE(WaitForLog(data, "InGameCanvas", 1));  // the start's own line, before Play's
+  ASSERT_TRUE(UntilLogged(data, "InGameCanvas", [] { return Xdo("click", kPlay[0], kPlay[1]); }));
+  ASSERT_TRUE(UntilLogged(data, "Toast: The page could not be opened", [] {
+    const int tab = Xdo("click", kSettingsTab[0], kSettingsTab[1]);
+    return tab != 0 ? tab : Xdo("click", kSettingsRate[0], kSettingsRate[1]);
+  }));
+  EXPECT_NE(ReadLog(data).find("cannot run xdg-open"), std::string::npos);
+  ASSERT_EQ(Xdo("key"), 0);
+  ASSERT_EQ(Xdo("key"), 0);
+  EXPECT_TRUE(game.Finish());
 }
 
 }  // namespace

@@ -136,4 +136,18 @@ TEST_F(DesktopUrlOpenerTest, NoOpenerProgramIsALoggedFailure) {
   EXPECT_TRUE(log.Contains("cannot run xdg-open"));
 }
 
+TEST_F(DesktopUrlOpenerTest, EveryFailedOpenIsToldToTheFailureHandlerAndASuccessIsNot) {
+  DesktopUrlOpener opener(log, kStoreWeb);
+  std::vector<std::string> failed;
+  opener.SetOnFailure([&failed](std::string_view address) { failed.emplace_back(address); });
+  ASSERT_TRUE(opener.Open("https://a.test/"));
+  opener.Reap(true);
+  EXPECT_FALSE(opener.Open("file:///etc/passwd"));
+  std::filesystem::remove(bin / "xdg-open");
+  ScopedEnv emptyPath{"PATH", bin.c_str()};
+  EXPECT_FALSE(opener.Open("market://details?id=com.vortany.brikora"));
+  EXPECT_EQ(failed,
+            (std::vector<std::string>{"file:///etc/passwd", "market://details?id=com.vortany.brikora"}));
+}
+
 }  // namespace
