@@ -88,8 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store->SetString("fuzz.text", "kept");
     store->SetInt("fuzz.int", 7);
     store->SetInts(std::array<engine::PrefStore::IntWrite, 2>{{{"fuzz.a", 1}, {"fuzz.b", 2}}});
-    if (store->GetString("fuzz.text") != "kept" || store->GetInt("fuzz.int") != 7)
+    if (store->GetString("fuzz.text") != "kept" || store->GetInt("fuzz.int") != 7) {
       Fail("a write was not read back");
+    }
   }
   const int copies = CopiesIn(folder);
   std::unique_ptr<engine::SqlitePrefStore> again = engine::SqlitePrefStore::Open(path, QuietLog());
