@@ -1,11 +1,14 @@
 // The save file an import reads (--import-save). Every input is read twice: as it is, and with
 // a checksum line that fits it, so that the record lines behind the checksum are reached. A
 // file that is read writes back to a text that reads to the same records.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -18,6 +21,20 @@ namespace {
   std::abort();
 }
 
+// The same records; a NaN float equals a NaN (a store may hold one, and it travels as "nan").
+bool SameRecords(const std::vector<brikora::SaveRecord>& a, const std::vector<brikora::SaveRecord>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].key != b[i].key || a[i].value.index() != b[i].value.index()) return false;
+    const auto* x = std::get_if<double>(&a[i].value);
+    const auto* y = std::get_if<double>(&b[i].value);
+    const bool same =
+        x != nullptr ? *x == *y || (std::isnan(*x) && std::isnan(*y)) : a[i].value == b[i].value;
+    if (!same) return false;
+  }
+  return true;
+}
+
 void Read(std::string_view bytes) {
   const brikora::SaveFileRead read = brikora::ParseSaveFile(bytes);
   if (read.records.has_value() == !read.error.empty()) Fail("records and an error, or neither", bytes);
@@ -25,7 +42,7 @@ void Read(std::string_view bytes) {
   const std::string written = brikora::FormatSaveFile(*read.records);
   const brikora::SaveFileRead again = brikora::ParseSaveFile(written);
   if (!again.records) Fail("the game's own save file was refused", again.error + " in " + written);
-  if (*again.records != *read.records) Fail("the records changed on a second write", written);
+  if (!SameRecords(*again.records, *read.records)) Fail("the records changed on a second write", written);
   if (brikora::FormatSaveFile(*again.records) != written) Fail("the text changed on a second write", written);
 }
 
