@@ -1,0 +1,13 @@
+# Included at the end of the game's top CMakeLists (see run.sh): the two measuring programs.
+add_executable(ab_bench ${BRIKORA_AB_DIR}/ABBench.cpp)
+target_include_directories(ab_bench PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(ab_bench PRIVATE BRIKORA_AB_ASSETS="${PROJECT_SOURCE_DIR}/assets")
+target_link_libraries(ab_bench PRIVATE brikora_core)
+find_package(benchmark REQUIRED)
+find_package(Boost REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(AB_GMPXX REQUIRED IMPORTED_TARGET gmpxx)
+add_executable(ab_bigint ${BRIKORA_AB_WORK}/BigIntegerBench.cpp ${BRIKORA_AB_WORK}/main.cpp)
+target_include_directories(ab_bigint PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(ab_bigint PRIVATE brikora_core benchmark::benchmark PkgConfig::AB_GMPXX Boost::headers)
+target_compile_definitions(ab_bigint PRIVATE BRIKORA_HAVE_GMP=1 BRIKORA_HAVE_BOOST=1)
