@@ -94,7 +94,7 @@ for rnd in range(ROUNDS):
         if "bigint" in what:
             bigint(side)
         if "long" in what:
-            out = run([B[side] + "/ab_bigint", "--benchmark_filter=Long.*/1000000",
+            out = run([B[side] + "/ab_bigint", "--benchmark_filter=Long.*digits:1000000",
                        "--benchmark_format=json"]).stdout
             for b in json.loads(out)["benchmarks"]:
                 add(b["name"].split("/")[0].replace("BM_BigInteger_", "") + " 1M digits ms", side, b["ms_bigint"])
