@@ -184,8 +184,9 @@ TEST_F(EconomyPackTest, ShortArraysAndBadAmountsAreMendedFromANewRecord) {
   EconomyPack pack;
   pack.RebuildAmounts();
   pack.lastPlayed = clock->Now();
-  for (std::size_t i = 0; i < EconomyPack::kItemCount; ++i)
+  for (std::size_t i = 0; i < EconomyPack::kItemCount; ++i) {
     pack.damages[i] = BigInteger(static_cast<long long>(100 + i));
+  }
   pack.WriteMirrors();
   pack.damagesString.resize(20);
   pack.updateCostsString[3] = "27x0";
