@@ -258,8 +258,9 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::ostream& out, std::ostream
   });
   AddCommand("click", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 1, "click NAME | click NAME/CHILD/...");
-    if (!FindButton(args[0]).Click())
+    if (!FindButton(args[0]).Click()) {
       throw CommandError{"the button " + Shown(args[0]) + " is not interactable"};
+    }
   });
   AddCommand("hold", [this](const std::vector<std::string>& args) {
     ExpectArgs(args, 2, "hold NAME[/CHILD...] SECONDS");
@@ -454,8 +455,9 @@ engine::ui::Button& ScriptDriver::FindButton(const std::string& path) const {
   const std::size_t slash = path.find('/');
   engine::GameObject* object = m_scene.Find(path.substr(0, slash));
   if (object != nullptr && slash != std::string::npos) object = object->FindChild(path.substr(slash + 1));
-  if (object == nullptr || !object->ActiveInHierarchy())
+  if (object == nullptr || !object->ActiveInHierarchy()) {
     throw CommandError{"no active object " + Shown(path)};
+  }
   auto* button = object->GetComponent<engine::ui::Button>();
   if (button == nullptr) throw CommandError{path + " is not a button"};
   return *button;
@@ -466,8 +468,9 @@ void ScriptDriver::Hold(const std::string& path, double seconds) {
   if (!button.IsInteractable()) throw CommandError{"the button " + Shown(path) + " is not interactable"};
   auto* ui = m_scene.FindService<engine::ui::UiSystem>();
   const auto* rect = engine::ui::RectTransform::Of(button.GetGameObject());
-  if (ui == nullptr || rect == nullptr)
+  if (ui == nullptr || rect == nullptr) {
     throw CommandError{"the scene has no UI to hold " + Shown(path) + " in"};
+  }
   ui->UpdateLayout();
   const glm::vec2 centre = rect->ScreenRect().Center();
   // A finger goes where the player's would: whatever lies on top takes it.

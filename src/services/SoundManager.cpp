@@ -46,8 +46,9 @@ engine::AudioSource* SoundManager::TakeSource() {
     if (const std::size_t components = object->Components().size(); components != m_sourcesScannedAt) {
       m_ownSources.clear();
       for (const auto& component : object->Components()) {
-        if (auto* source = dynamic_cast<engine::AudioSource*>(component.get()))
+        if (auto* source = dynamic_cast<engine::AudioSource*>(component.get())) {
           m_ownSources.push_back(source);
+        }
       }
       m_sourcesScannedAt = components;
     }

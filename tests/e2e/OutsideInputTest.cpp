@@ -60,7 +60,7 @@ TEST(OutsideInputTest, NamesInErrorLinesAreEscaped) {
   for (const std::string command : {"click", "tap-object", "show", "key", "upgrade", "inspect"}) {
     SCOPED_TRACE(command);
     TempDir data;
-    const GameRun run = RunGame(Args(data), command + " " + raw + "\n", data);
+    const GameRun run = RunGame(Args(data), std::string(command).append(" ").append(raw).append("\n"), data);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("error: line 1: "), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;

@@ -238,8 +238,9 @@ TEST_F(PrefStoreFaultTest, DamagedFilesAreKeptAsTheyWereAndANewStoreSaves) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
       std::filesystem::remove(entry.path());
+    }
     const std::string bytes =
         ReadFile(std::filesystem::path(BRIKORA_SOURCE_DIR) / "tests/fuzz/corpus/store_open" / c.file);
     ASSERT_FALSE(bytes.empty());
