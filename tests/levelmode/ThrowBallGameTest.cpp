@@ -316,8 +316,9 @@ TEST_F(ThrowBallGameTest, AtGameOverThePlayerStandsShockedForItsLastSecondAndThe
   brikora::PlayerManager* player = Player();
   auto worn = [&] {
     int on = 0;
-    for (const auto* accessory : player->GetGameObject().FindChild("Costumes")->Children())
+    for (const auto* accessory : player->GetGameObject().FindChild("Costumes")->Children()) {
       on += accessory->ActiveSelf();
+    }
     return on;
   };
   ASSERT_EQ(worn(), 2) << "the pig's nose and ears";
