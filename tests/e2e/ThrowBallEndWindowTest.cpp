@@ -244,6 +244,8 @@ TEST_F(ThrowBallEndWindowTest, AGemPickupPaysAndShowsItsLabel) {
       testing_support::Wait(0.02);
       taken = CountInLog(data, "Gem: +25 collected") > 0;
     }
+    // The pickup and the volley's end can both reach the log between two looks.
+    taken = taken || CountInLog(data, "Gem: +25 collected") > 0;
   }
   ASSERT_TRUE(taken) << "no volley reached the gem";
   ASSERT_TRUE(game.Stop());
