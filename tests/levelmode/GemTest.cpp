@@ -155,10 +155,12 @@ TEST_F(GemTest, AVolleyThroughAGemPaysOnce) {
     Advance(1.0 / 120);
   }
   fingers.TouchEnd(7, {x, 850.0F});
-  Advance(1.5);
+  // Until the first ball reaches it; the gem stays a second after it is taken.
+  for (int frame = 0; frame < 240 && Gems() == before; ++frame) Advance(1.0 / 120);
   EXPECT_TRUE(gem.IsCollected());
   EXPECT_EQ(Gems(), before + 25);
   Advance(10.0);
+  EXPECT_TRUE(Levels().Gems().empty()) << "the taken gem went";
   EXPECT_EQ(Gems(), before + 25);
 }
 
