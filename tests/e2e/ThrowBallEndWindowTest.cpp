@@ -164,6 +164,8 @@ TEST_F(ThrowBallEndWindowTest, TheGameOverScreenSharesAPictureOfItself) {
   WindowedGame game(data, Shot("gameover.png"));
   OpenEndlessGame(game);
   ASSERT_TRUE(ThrowUntil("GameOverCanvas"));
+  // The picture is of the window moved in.
+  ASSERT_TRUE(WaitForLog(data, "GameOverCanvas: settled", 1, 10.0));
   ASSERT_TRUE(UntilLogged(
       data, "Share:", [] { return Xdo("click", kShareButton[0], kShareButton[1]); }, 20.0));
   ASSERT_TRUE(WaitForLog(data, "Toast: Score copied to the clipboard Picture: score-", 1, 10.0));
