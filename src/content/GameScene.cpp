@@ -347,7 +347,11 @@ void BuildGameScene(engine::Scene& scene) {
   home.isGiftReady = [&gift] { return gift.isGiftReady(); };
   auto& quit = root.AddComponent<AndroidQuit>();
   quit.toast = &toast;
-  quit.closeScreen = [&modes, &unlock] { return unlock.BackKey() || modes.BackKey(); };
+  // A video on screen keeps the screens beneath it as they are.
+  quit.closeScreen = [&modes, &unlock, &options, &shop, &context] {
+    if (unlock.BackKey() || modes.BackKey()) return true;
+    return !context.admob->isRewardedPlaying && (options.BackKey() || shop.BackKey());
+  };
   canvases.ShopCanvas = &shop;
   shop.m_CanvasesToDeactivated = {home.GetComponent<engine::ui::Canvas>()};
   home.initShop = [&shop] { shop.Init(1, false); };

@@ -16,6 +16,7 @@ void OptionsCanvas::Show() {
   GetGameObject().SetActive(true);
   if (darkPanelFade != nullptr) darkPanelFade->FadeIn(kFadeSeconds);
   BaseCanvas::Show();
+  m_open = true;
   isForceShow = false;
   UpdateModeButtons();
 }
@@ -67,6 +68,7 @@ void OptionsCanvas::Vibrate_Click(bool isVibrate) {
 }
 
 void OptionsCanvas::OK_Click() {
+  m_open = false;
   if (darkPanelFade != nullptr) darkPanelFade->FadeOut(kFadeSeconds);
   Hide();
   if (!isForceShow) {
@@ -75,6 +77,12 @@ void OptionsCanvas::OK_Click() {
   }
   HomeCanvas& home = *Context().home;
   home.StartCoroutine(home.ForceStart(0.0F), "ForceStart");
+}
+
+bool OptionsCanvas::BackKey() {
+  if (!m_open || !IsShowing()) return false;
+  OK_Click();
+  return true;
 }
 
 void OptionsCanvas::PlayClick() const { Context().sound->Play_Sound("butonClick", kClickVolume); }

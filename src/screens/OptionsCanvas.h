@@ -43,10 +43,15 @@ class OptionsCanvas : public BaseCanvas {
   void Music_Click(bool openMusic);
   void Vibrate_Click(bool isVibrate);
   void OK_Click();
+  // The back key: closes the open screen as its OK button does; false when it is not open.
+  bool BackKey();
 
  private:
   void PlayClick() const;
   void Paint(engine::ui::Button* onButton, engine::ui::Button* offButton, bool on) const;
+
+  // Shown and not yet closed (the object stays active for its move-out).
+  bool m_open = false;
 };
 
 }  // namespace brikora

@@ -78,6 +78,7 @@ void ShopCanvas::Show() {
   GetGameObject().SetActive(true);
   if (darkPanelFade != nullptr) darkPanelFade->FadeIn(kFadeInSeconds);
   BaseCanvas::Show();
+  m_open = true;
   // Repeating calls stop while the screen's object is inactive: the check starts again with
   // every opening.
   CancelInvoke("OrganizeButtons");
@@ -143,9 +144,16 @@ void ShopCanvas::ChangeActiveChar_Click(int charID) {
 }
 
 void ShopCanvas::Close_Click() {
+  m_open = false;
   PlaySound("butonClick", 0.3F);
   if (darkPanelFade != nullptr) darkPanelFade->FadeOut(kFadeOutSeconds);
   Hide();
+}
+
+bool ShopCanvas::BackKey() {
+  if (!m_open || !IsShowing()) return false;
+  Close_Click();
+  return true;
 }
 
 void ShopCanvas::EarnButton_Click() { Context().admob->PlayIncentivizedAd(IncentivizedType::EarnCurrency); }

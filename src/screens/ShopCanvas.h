@@ -75,6 +75,8 @@ class ShopCanvas : public BaseCanvas {
   // on owned windows, but a press may arrive some other way.
   void ChangeActiveChar_Click(int charID);
   void Close_Click();
+  // The back key: closes the open shop as its close button does; false when it is not open.
+  bool BackKey();
   // Plays a rewarded video paying 100 gems (no click sound).
   void EarnButton_Click();
   // While showing: grows the earn button in when a rewarded video becomes ready, hides it when
@@ -86,6 +88,9 @@ class ShopCanvas : public BaseCanvas {
 
  private:
   void PlaySound(const char* name, float volume) const;
+
+  // Shown and not yet closed (the object stays active for its move-out).
+  bool m_open = false;
 };
 
 }  // namespace brikora

@@ -152,4 +152,41 @@ TEST(ScreensScenarioTest, TheLeadersTabShowsTheBoardsKeptFromTheLastRun) {
   EXPECT_TRUE(next.dumps[1]["toast"].is_null()) << "and does not count towards quitting";
 }
 
+// The back key closes the home screen's options and shop as their own buttons do, and counts
+// nothing towards quitting; a video playing over the shop keeps the shop beneath it as it is.
+struct BackCase {
+  const char* name;
+  const char* open;
+  const char* screen;
+  bool closes;
+};
+
+class BackKeyTest : public testing::TestWithParam<BackCase> {};
+
+TEST_P(BackKeyTest, ClosesTheScreenOnTopAndOffersNoQuit) {
+  TempDir data;
+  const BackCase& c = GetParam();
+  const GameRun run = RunGame(Args(data), std::string(c.open) + "dump\nkey back\nadvance 1.5\ndump\n", data);
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.dumps.size(), 2U) << run.err;
+  const json& before = run.dumps[0]["screens"];
+  const json& after = run.dumps[1]["screens"];
+  ASSERT_NE(std::find(before.begin(), before.end(), c.screen), before.end()) << before;
+  EXPECT_EQ(std::find(after.begin(), after.end(), c.screen) == after.end(), c.closes) << after;
+  if (!c.closes) return;
+  EXPECT_EQ(after.back(), "HomeCanvas") << after;
+  EXPECT_TRUE(run.dumps[1]["toast"].is_null()) << run.dumps[1]["toast"];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, BackKeyTest,
+    testing::Values(BackCase{"Options", "advance 0.6\nclick OptionsButton\nadvance 1.5\n", "OptionsCanvas",
+                             true},
+                    BackCase{"Shop", "advance 1\nclick ShopButton\nadvance 1.5\n", "ShopCanvas", true},
+                    BackCase{"ShopUnderAVideo",
+                             "advance 1\nclick ShopButton\nadvance 0.3\nad ready\nadvance 0.3\nclick "
+                             "EarnButton\nadvance 0.1\n",
+                             "ShopCanvas", false}),
+    [](const testing::TestParamInfo<BackCase>& info) { return info.param.name; });
+
 }  // namespace
