@@ -43,10 +43,10 @@ constexpr const char* kBoardsBody = R"(
       <VerticalLayout spacing="10" padding="0 0 0 0" controlWidth="true"/>
       <Object name="Board{i}" repeat="4" anchor="stretchTop" size="0 62">
         <Image sprite="rounded" radius="14" color="#FFFFFF1E"/>
-        <Object name="Name" anchor="left" pos="18 0" size="220 40" pivot="0 0.5">
+        <Object name="Name" anchor="left" pos="18 0" size="190 40" pivot="0 0.5">
           <Text size="26" color="#FFFFFF" align="middleLeft" text=""/>
         </Object>
-        <Object name="Score" anchor="right" pos="-18 0" size="180 40" pivot="1 0.5">
+        <Object name="Score" anchor="right" pos="-18 0" size="200 40" pivot="1 0.5">
           <Text size="26" color="#FFD84A" outline="1" align="middleRight" text=""/>
         </Object>
       </Object>
@@ -243,6 +243,8 @@ void DesktopGameServices::FillScreen(Tab tab) {
   if (m_screen == nullptr) return;
   const bool boards = tab == Tab::Leaderboards;
   SetText(m_screen->TextAt("Window/Header/Title"), boards ? "Leaderboards" : "Achievements");
+  SetText(m_screen->TextAt("Window/Subtitle"),
+          boards ? "Your bests, kept on this computer" : "Your achievements on this computer");
   for (const auto& [path, selected] :
        {std::pair{"Window/LeaderboardsTab", boards}, std::pair{"Window/AchievementsTab", !boards}}) {
     if (engine::ui::Button* button = m_screen->ButtonAt(path)) {

@@ -120,6 +120,9 @@ TEST_F(TextFitTest, EveryScreensTextFitsItsRectangle) {
     std::vector<const char*> lines;
   } states[] = {
       {"first start", {"advance 1"}},
+      {"the achievements board",
+       {"click LeaderBoardButton", "advance 0.5", "click AchievementsTab", "advance 0.2"}},
+      {"the boards closed", {"key back", "advance 0.5"}},
       {"the field, rich",
        {"click PlayButton", "advance 1", "grant bank 123456789012345678901234567890123456789",
         "grant gems 999999", "advance 1"}},

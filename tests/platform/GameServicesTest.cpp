@@ -165,6 +165,8 @@ TEST_F(DesktopBoardsTest, TheScreensListTheBoardsAndCloseByTheirButtonOrTheBackK
   Frames(1);
   ASSERT_TRUE(service.IsUIOpen());
   EXPECT_EQ(testing_support::TextAt(*scene, "BoardsScreen/Window/Header/Title"), "Leaderboards");
+  EXPECT_EQ(testing_support::TextAt(*scene, "BoardsScreen/Window/Subtitle"),
+            "Your bests, kept on this computer");
   EXPECT_EQ(testing_support::TextAt(*scene, "BoardsScreen/Window/List/Board0/Name"), "Endless");
   EXPECT_EQ(testing_support::TextAt(*scene, "BoardsScreen/Window/List/Board0/Score"), "7");
   EXPECT_EQ(testing_support::TextAt(*scene, "BoardsScreen/Window/List/Board1/Score"), "No score yet");
@@ -172,6 +174,9 @@ TEST_F(DesktopBoardsTest, TheScreensListTheBoardsAndCloseByTheirButtonOrTheBackK
   ASSERT_TRUE(testing_support::ButtonAt(*scene, "BoardsScreen/Window/AchievementsTab")->Click());
   EXPECT_EQ(testing_support::TextAt(*scene, "BoardsScreen/Window/Header/Title"), "Achievements");
   EXPECT_EQ(testing_support::TextAt(*scene, "BoardsScreen/Window/EmptyText"), "No achievements yet");
+  EXPECT_EQ(testing_support::TextAt(*scene, "BoardsScreen/Window/Subtitle"),
+            "Your achievements on this computer")
+      << "not the boards' line";
   EXPECT_FALSE(testing_support::FindPath(*scene, "BoardsScreen/Window/List/Board0")->ActiveSelf());
 
   ASSERT_TRUE(testing_support::ButtonAt(*scene, "BoardsScreen/Window/CloseButton")->Click());
