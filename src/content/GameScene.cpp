@@ -391,9 +391,13 @@ void BuildGameScene(engine::Scene& scene) {
   };
   admob.prepareLevels = [&modes] { modes.PrepareLevels(); };
   // The boosters' times and buttons, and the modes screen's unlock offer, follow a reward at once.
-  admob.onRewardGranted = [&inGame, &modes](IncentivizedType /*type*/) {
+  // Gems earned with a video are told, since the home screen shows no gem count.
+  admob.onRewardGranted = [&inGame, &modes, &toast](IncentivizedType type) {
     inGame.UpdateBoostersPanel(true);
     if (modes.IsShowing()) modes.ButtonCheck();
+    if (type == IncentivizedType::EarnCurrency) {
+      toast.Show(fmt::format("+{} gems", AdmobManager::kEarnCurrencyGems));
+    }
   };
   auto& path = root.AddComponent<ProjectileTrajectoryController>(context);
   path.pointPrefab = MakePathPointPrefab();

@@ -107,6 +107,7 @@ TEST(ShopScenarioTest, TheEarnButtonComesWithAVideoAndPaysOneHundredGemsOnce) {
   ASSERT_EQ(run.dumps.size(), 2U);
   EXPECT_FALSE(run.dumps[0]["texts"]["ShopCanvas"].contains("EarnButton/Text")) << "no video, no button";
   EXPECT_EQ(run.dumps[1]["gems"], 100);
+  EXPECT_EQ(run.dumps[1]["toast"], "+100 gems") << "the reward is told";
 
   const GameRun again = RunGame(Args(data), "advance 0.1\nad reward\n", data);
   EXPECT_EQ(again.status, 2) << "no second reward without a video";
