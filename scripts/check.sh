@@ -54,10 +54,16 @@ run_tidy() {
   comm -12 "$work/built" "$work/tracked" >"$work/files"
   comm -12 "$work/built" "$work/tracked" >"$work/built.tracked"
   mv "$work/built.tracked" "$work/built"
-  # Sources no target of this configuration builds (the fuzz targets, built by clang in a build
-  # of their own) are checked with the flags of a test source: they see what the tests see.
-  local missing
-  missing=$(comm -13 "$work/built" "$work/tracked")
+  # Test sources no target of this configuration builds (the fuzz targets, built by clang in a
+  # build of their own) are checked with the flags of a test source: they see what the tests see.
+  local missing unbuilt
+  missing=$(comm -13 "$work/built" "$work/tracked" | grep '^tests/' || true)
+  # Other sources no configuration of this tree builds (scripts/before-after builds two other
+  # trees) are named, not checked.
+  unbuilt=$(comm -13 "$work/built" "$work/tracked" | grep -v '^tests/' || true)
+  if [ -n "$unbuilt" ]; then
+    echo "check: tidy: not built from this tree, not checked:" $unbuilt
+  fi
   mkdir "$work/db"
   if [ -n "$missing" ]; then
     local entry
