@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "content/LayoutBinder.h"
+#include "content/ScreenLoading.h"
 #include "engine/log/Log.h"
 #include "engine/scene/AssetDir.h"
 #include "engine/scene/GameObject.h"
@@ -20,29 +21,6 @@
 #include "screens/PauseCanvas.h"
 
 namespace brikora {
-namespace {
-
-// The layout is built awake; the screen's components go on while it sleeps, so that they all
-// wake together on a complete tree.
-engine::GameObject& LoadAsleep(engine::Scene& scene, std::string_view file) {
-  engine::GameObject& root =
-      engine::ui::LoadLayout(scene, scene.Service<engine::AssetDir>().Path("ui/" + std::string(file)));
-  root.SetActive(false);
-  return root;
-}
-
-FadeControl* AddFade(engine::GameObject& root) {
-  engine::GameObject* panel = root.FindChild("DarkPanel");
-  return panel != nullptr ? &panel->AddComponent<FadeControl>() : nullptr;
-}
-
-engine::ui::Sprite SpriteNamed(const engine::Scene& scene, std::string_view name) {
-  const auto* ui = scene.FindService<engine::ui::UiSystem>();
-  const engine::ui::Sprite* sprite = ui != nullptr ? ui->FindSprite(name) : nullptr;
-  return sprite != nullptr ? *sprite : engine::ui::Sprite{};
-}
-
-}  // namespace
 
 HomeCanvas& LoadHomeCanvas(engine::Scene& scene, const GameContext& context) {
   engine::GameObject& root = LoadAsleep(scene, "HomeCanvas.xml");

@@ -9,6 +9,7 @@
 
 #include "content/CairoCanvas.h"
 #include "content/LayoutBinder.h"
+#include "content/ScreenLoading.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/AssetDir.h"
@@ -114,24 +115,6 @@ engine::Image DrawModesSprite(std::string_view name) {
 
 constexpr std::array<std::string_view, 4> kSpriteNames = {"lockIcon", "checkIcon", "tutorialFingerUp",
                                                           "tutorialFingerDown"};
-
-engine::GameObject& LoadAsleep(engine::Scene& scene, std::string_view file) {
-  engine::GameObject& root =
-      engine::ui::LoadLayout(scene, scene.Service<engine::AssetDir>().Path("ui/" + std::string(file)));
-  root.SetActive(false);
-  return root;
-}
-
-FadeControl* AddFade(engine::GameObject& root) {
-  engine::GameObject* panel = root.FindChild("DarkPanel");
-  return panel != nullptr ? &panel->AddComponent<FadeControl>() : nullptr;
-}
-
-engine::ui::Sprite SpriteNamed(const engine::Scene& scene, std::string_view name) {
-  const auto* ui = scene.FindService<engine::ui::UiSystem>();
-  const engine::ui::Sprite* sprite = ui != nullptr ? ui->FindSprite(name) : nullptr;
-  return sprite != nullptr ? *sprite : engine::ui::Sprite{};
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "content/CairoCanvas.h"
 #include "content/LayoutBinder.h"
+#include "content/ScreenLoading.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/AssetDir.h"
@@ -85,27 +86,6 @@ engine::Image DrawNextIcon() {
     }
   });
   return canvas.ToImage();
-}
-
-// The layout is built awake; the screen's components go on while it sleeps, so that they all
-// wake together on a complete tree.
-engine::GameObject& LoadAsleep(engine::Scene& scene, std::string_view file) {
-  engine::GameObject& root =
-      engine::ui::LoadLayout(scene, scene.Service<engine::AssetDir>().Path("ui/" + std::string(file)));
-  root.SetActive(false);
-  return root;
-}
-
-FadeControl* AddFade(engine::GameObject& root) {
-  engine::GameObject* panel = root.FindChild("DarkPanel");
-  return panel != nullptr ? &panel->AddComponent<FadeControl>() : nullptr;
-}
-
-engine::ui::Sprite SpriteNamed(const engine::Scene& scene, std::string_view name) {
-  const auto* ui = scene.FindService<engine::ui::UiSystem>();
-  const engine::ui::Sprite* sprite = ui != nullptr ? ui->FindSprite(name) : nullptr;
-  if (sprite == nullptr) scene.GetLog().Warnf("No sprite {} for the throw-ball screens", name);
-  return sprite != nullptr ? *sprite : engine::ui::Sprite{};
 }
 
 }  // namespace
