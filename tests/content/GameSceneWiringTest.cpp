@@ -87,8 +87,6 @@ TEST_F(GameSceneWiringTest, TheRemainingHooksAreConnected) {
   EXPECT_NE(context.stats->androidStatsManager, nullptr);
   EXPECT_NE(context.stats->iosStatsManager, nullptr);
   EXPECT_TRUE(context.home->isGiftReady);
-  EXPECT_FALSE(context.idle->isIncentivizedAdAvailable) << "a test's stand-in, never the game's";
-  EXPECT_FALSE(context.idle->playIdleX2Ad);
 }
 
 // The unlock reward reaches the level marks and the modes screen only through the scene's hooks.
@@ -126,6 +124,33 @@ TEST_F(GameSceneWiringTest, TheUnlockRewardUnlocksTheOfferedLevelAndRedrawsTheGr
   admob.GiveReward();
   EXPECT_FALSE(levels.GetLevelLockStatus(51));
   EXPECT_FALSE(levels.GetLevelLockStatus(0));
+}
+
+// The idle screen's doubling goes through the scene's ads manager to the rewarded video, whose
+// reward takes the idle money twice.
+TEST_F(GameSceneWiringTest, TheIdleScreensDoublingPlaysTheScenesVideo) {
+  const brikora::GameContext& context = Context();
+  auto* ads = dynamic_cast<platform::FakeRewardedVideoProvider*>(
+      scene->FindService<platform::RewardedVideoProvider>());
+  ASSERT_NE(ads, nullptr) << "headless runs use the fake video";
+  Advance(0.5);
+  brikora::IdleCanvas& idle = *context.idle;
+  brikora::EconomyManager& economy = *context.economy;
+  economy.EcoPack().IdleMoney = brikora::BigInteger(60);
+  const brikora::BigInteger before = economy.EcoPack().CollectibleMoney;
+  idle.Show();
+  Advance(0.2);
+  ASSERT_TRUE(idle.isAnimDone);
+  EXPECT_FALSE(idle.takeX2Button->Interactable()) << "no video ready yet";
+  ads->SetReady(true);
+  Advance(0.2);
+  ASSERT_TRUE(idle.takeX2Button->Interactable());
+  ASSERT_TRUE(idle.takeX2Button->Click());
+  ASSERT_TRUE(ads->IsShowing());
+  EXPECT_EQ(economy.EcoPack().IdleMoney, brikora::BigInteger(60)) << "left to the reward";
+  ads->CompleteShow();
+  EXPECT_EQ(economy.EcoPack().CollectibleMoney, before + brikora::BigInteger(120));
+  EXPECT_EQ(economy.EcoPack().IdleMoney, brikora::BigInteger(0));
 }
 
 // The links the lower folders call upwards through are the parts themselves.
