@@ -321,6 +321,28 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() const {
     return code == SQLITE_DONE ? SQLITE_OK : code;
   };
 
+  // The statements the store keeps; a prefs table of another shape (another program's) cannot
+  // take them.
+  auto prepareStatements = [&]() -> std::optional<OpenResult> {
+    auto prepare = [&](const char* sql, Stmt& out) {
+      sqlite3_stmt* stmt = nullptr;
+      const int code = sqlite3_prepare_v3(raw, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+      out.reset(stmt);
+      return code;
+    };
+    if ((rc = prepare("INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) ON CONFLICT (key) "
+                      "DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                      m_upsert)) != SQLITE_OK ||
+        (rc = prepare("SELECT kind, value FROM prefs WHERE key = ?1", m_select)) != SQLITE_OK ||
+        (rc = prepare("DELETE FROM prefs WHERE key = ?1", m_delete)) != SQLITE_OK ||
+        (rc = prepare("DELETE FROM prefs", m_deleteAll)) != SQLITE_OK) {
+      OpenResult result{sqlite3_errmsg(raw), IsContentError(rc)};
+      CloseDb();
+      return result;
+    }
+    return std::nullopt;
+  };
+
   // What makes the file no usable store: read-only, damaged, another program's tables.
   auto checkContent = [&]() -> std::optional<OpenResult> {
     std::string check;
@@ -343,7 +365,10 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() const {
                      &hasPrefs)) != SQLITE_OK) {
       return fail(rc);
     }
-    if (hasPrefs == "0") {
+    if (hasPrefs != "0") {
+      // Before the switch to WAL, which writes the header: such a file goes aside as it was.
+      if (auto bad = prepareStatements()) return bad;
+    } else {
       if (tables != "0") return OpenResult{"it holds other tables than the game's", true};
       // A file of one page is a store whose first open ended before its table was made; more
       // pages held a table once.
@@ -405,22 +430,9 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() const {
              nullptr);
   if (rc != SQLITE_OK) return fail(rc);
 
-  auto prepare = [&](const char* sql, Stmt& out) {
-    sqlite3_stmt* stmt = nullptr;
-    const int code = sqlite3_prepare_v3(raw, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-    out.reset(stmt);
-    return code;
-  };
-  if ((rc = prepare("INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) ON CONFLICT (key) "
-                    "DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                    m_upsert)) != SQLITE_OK ||
-      (rc = prepare("SELECT kind, value FROM prefs WHERE key = ?1", m_select)) != SQLITE_OK ||
-      (rc = prepare("DELETE FROM prefs WHERE key = ?1", m_delete)) != SQLITE_OK ||
-      (rc = prepare("DELETE FROM prefs", m_deleteAll)) != SQLITE_OK) {
-    // Another table of that name (another program's file): its values cannot be read.
-    OpenResult result{sqlite3_errmsg(raw), IsContentError(rc)};
-    CloseDb();
-    return result;
+  // Not yet prepared when the file held no prefs table.
+  if (!m_upsert) {
+    if (auto bad = prepareStatements()) return *bad;
   }
 
   std::string applicationId;
