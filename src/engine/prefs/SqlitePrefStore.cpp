@@ -93,9 +93,13 @@ bool IsContentError(int rc) {
          primary == SQLITE_ERROR || primary == SQLITE_READONLY;
 }
 
-// While a store is opened: SQLite also reports some damage to the schema as out of memory. Such
-// a file is moved aside (it is kept) rather than leaving the game unable to save at every start.
-bool IsOpenContentError(int rc) { return IsContentError(rc) || (rc & 0xff) == SQLITE_NOMEM; }
+// While a store is opened: SQLite also reports some damage to the schema as out of memory, or as
+// a string or blob too big (a cut file). Such a file is moved aside (it is kept) rather than
+// leaving the game unable to save at every start.
+bool IsOpenContentError(int rc) {
+  const int primary = rc & 0xff;
+  return IsContentError(rc) || primary == SQLITE_NOMEM || primary == SQLITE_TOOBIG;
+}
 
 std::string PathText(const std::filesystem::path& path) { return path.string(); }
 
