@@ -1,0 +1,133 @@
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "core/GameContext.h"
+#include "core/GameManager.h"
+#include "economy/GemManager.h"
+#include "engine/app/sdl/SdlEventListener.h"
+#include "engine/app/sdl/Window.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Toast.h"
+#include "platform/RewardedVideoDesktop.h"
+#include "support/PngImage.h"
+#include "support/ScreenHelpers.h"
+#include "support/WindowTest.h"
+#include "support/WindowedGameScene.h"
+
+namespace {
+
+using testing_support::PngImage;
+using testing_support::Rgb;
+
+int Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Show(const Rgb& c) { return fmt::format("{},{},{}", c.r, c.g, c.b); }
+
+// The game's own scene in a real window, driven as a player would: xdotool clicks and keys on
+// the window, frames made as the windowed runner makes them.
+class PlayerFacingWindowTest : public testing_support::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (IsSkipped()) return;
+    if (Shell("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    windowed = std::make_unique<testing_support::WindowedGameScene>(log);
+    ASSERT_TRUE(windowed->Ok()) << windowed->Error();
+  }
+  void TearDown() override { windowed.reset(); }
+
+  engine::Scene& Scene() const { return *windowed->scene; }
+  const brikora::GameContext& Context() const { return Scene().Service<brikora::GameContext>(); }
+
+  void Frame() {
+    engine::Window& window = Scene().Service<engine::Window>();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      for (engine::SdlEventListener* listener : window.Listeners()) listener->OnSdlEvent(event);
+    }
+    Scene().Frame(1.0 / 60.0);
+  }
+  void Frames(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) Frame();
+  }
+  // Frames until `seen` holds, for up to 10 s of real time: what the X server delivers.
+  bool WhenSeen(const std::function<bool()>& seen) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!seen()) {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      Frame();
+    }
+    return true;
+  }
+
+  // A click at the centre of the object at `path` (from an active root).
+  int Click(std::string_view path) {
+    engine::GameObject* object = testing_support::FindPath(Scene(), path);
+    if (object == nullptr) return -1;
+    const engine::ui::UiRect rect = engine::ui::RectTransform::Of(*object)->ScreenRect();
+    const int height = Scene().Service<engine::Window>().PixelSize().y;
+    return Shell(
+        fmt::format("timeout 10 xdotool search --sync --name Brikora mousemove --window %1 {} {} "
+                    "click 1 >/dev/null 2>&1",
+                    static_cast<int>(rect.Center().x), height - static_cast<int>(rect.Center().y)));
+  }
+  static int BackKey() {
+    return Shell(
+        "timeout 10 xdotool search --sync --name Brikora windowfocus --sync %1 key Escape >/dev/null 2>&1");
+  }
+
+  PngImage Shoot(const std::string& name) {
+    EXPECT_TRUE(windowed->Screenshot(shots.Path(name))) << windowed->Error();
+    return PngImage(shots.Path(name));
+  }
+
+  std::unique_ptr<testing_support::WindowedGameScene> windowed;
+};
+
+// The back key over the desktop's rewarded video closes the video, as a phone's back does on
+// a full-screen ad: no reward, no offer to quit, the home screen as it was.
+TEST_F(PlayerFacingWindowTest, TheBackKeyClosesTheRewardedVideo) {
+  auto& video = dynamic_cast<platform::DesktopRewardedVideoProvider&>(
+      Scene().Service<platform::RewardedVideoProvider>());
+  engine::ui::Button* earn = testing_support::ButtonAt(Scene(), "HomeCanvas/Buttons/EarnButton");
+  ASSERT_NE(earn, nullptr);
+  ASSERT_TRUE(WhenSeen([&] { return earn->IsInteractable() && earn->GetGameObject().ActiveInHierarchy(); }))
+      << "the video button is offered once a video is ready";
+  Frames(1.0);
+  ASSERT_EQ(Click("HomeCanvas/Buttons/EarnButton"), 0);
+  ASSERT_TRUE(WhenSeen([&] { return video.Overlay() != nullptr; })) << "the click opened the video";
+  Frames(1.0);
+  const PngImage playing = Shoot("back-key-video-playing.png");
+  ASSERT_TRUE(playing.Ok()) << playing.Error();
+
+  ASSERT_EQ(BackKey(), 0);
+  ASSERT_TRUE(WhenSeen([&] { return video.Overlay() == nullptr; })) << "the back key closed the video";
+  Frames(0.5);
+  const PngImage after = Shoot("back-key-video-closed.png");
+  ASSERT_TRUE(after.Ok()) << after.Error();
+  const engine::ui::Toast* toast = Scene().FindObjectOfType<engine::ui::Toast>();
+  ASSERT_NE(toast, nullptr);
+  EXPECT_FALSE(toast->IsShowing()) << toast->CurrentText().value_or("");
+  EXPECT_EQ(Context().gems->GemCount(), 0) << "closed early: no reward";
+  EXPECT_EQ(Scene().GetTime().TimeScale(), 1.0F) << "the game runs again";
+  // The clip's dark full-screen picture is gone: the home screen's light sky is back at the top.
+  const Rgb sky = after.At(270, 40);
+  const Rgb clip = playing.At(270, 40);
+  EXPECT_NE(Show(sky), Show(clip));
+}
+
+}  // namespace
