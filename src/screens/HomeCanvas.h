@@ -68,6 +68,8 @@ class HomeCanvas : public BaseCanvas {
   std::function<void()> initShop;
 
   void Start() override;
+  // Also writes "HomeCanvas: settled" to the log once a showing's move-in has ended: what a
+  // window test waits for before it clicks a home button.
   void Update() override;
   void Show() override;
   void Hide() override;
@@ -98,6 +100,9 @@ class HomeCanvas : public BaseCanvas {
   bool HasScreen(BaseCanvas* CanvasManager::*slot) const;
   void UpdateMoreGamesButton();
   void UpdateEarnButton();
+  void LogWhenSettled();
+
+  bool m_settled = false;
 };
 
 }  // namespace brikora

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiAnimation.h"
 #include "field/Wall.h"
 #include "field/WallManager.h"
 #include "platform/RewardedVideo.h"
@@ -102,6 +104,35 @@ TEST_F(HomeCanvasTest, TheBestScoreShowsAtTheNextShowing) {
   game->canvasManager->ShowCanvasWhenReady("HomeCanvas");
   Advance(0.1);
   EXPECT_EQ(TextAt(*scene, "HomeCanvas/HighScoreText"), "Best: 7");
+}
+
+// What the window tests wait for before they click: one line for each showing, once every
+// element has moved in.
+TEST_F(HomeCanvasTest, ALineSaysWhenEachShowingHasMovedIn) {
+  auto settled = [this] {
+    return std::count_if(log.Captured().begin(), log.Captured().end(), [](const std::string& line) {
+      return line.find("HomeCanvas: settled") != std::string::npos;
+    });
+  };
+  EXPECT_EQ(settled(), 0) << "still waiting for its move-in";
+  for (const auto* animation : home->GetGameObject().GetComponentsInChildren<engine::ui::UiAnimation>()) {
+    EXPECT_NE(animation->GetState(), engine::ui::UiAnimation::State::Shown);
+  }
+  Advance(3.0);
+  EXPECT_EQ(settled(), 1);
+  for (const auto* animation : home->GetGameObject().GetComponentsInChildren<engine::ui::UiAnimation>()) {
+    EXPECT_EQ(animation->GetState(), engine::ui::UiAnimation::State::Shown)
+        << animation->GetGameObject().Name();
+  }
+  Advance(2.0);
+  EXPECT_EQ(settled(), 1) << "once a showing";
+  Press("HomeCanvas/PlayButton");
+  Advance(1.5);
+  game->canvasManager->ShowCanvasWhenReady("HomeCanvas");
+  Advance(0.3);
+  EXPECT_EQ(settled(), 1);
+  Advance(3.0);
+  EXPECT_EQ(settled(), 2);
 }
 
 TEST_F(HomeCanvasTest, PlayKeepsTheStandingFieldAndATapThroughTheMenuHitsNoBrick) {
