@@ -130,4 +130,37 @@ TEST_F(PlayerFacingWindowTest, TheBackKeyClosesTheRewardedVideo) {
   EXPECT_NE(Show(sky), Show(clip));
 }
 
+// A skin's price button looks pressable (green) only while the gems cover the price; short of
+// them it is greyed and a click on it does nothing. Gems arriving with the shop open light it.
+TEST_F(PlayerFacingWindowTest, PriceButtonsTheGemsDoNotCoverAreGreyed) {
+  Context().gems->SetGemCount(249);
+  engine::ui::Button* shopButton = testing_support::ButtonAt(Scene(), "HomeCanvas/Buttons/ShopButton");
+  ASSERT_NE(shopButton, nullptr);
+  Frames(1.5);  // the home screen has moved in
+  ASSERT_EQ(Click("HomeCanvas/Buttons/ShopButton"), 0);
+  ASSERT_TRUE(WhenSeen([&] { return Scene().Find("CharWindow4") != nullptr; }))
+      << "the click opened the shop";
+  Frames(1.0);
+  engine::GameObject* buy = Scene().Find("CharWindow4")->FindChild("CharButton");
+  ASSERT_NE(buy, nullptr);
+  const engine::ui::UiRect box = engine::ui::RectTransform::Of(*buy)->ScreenRect();
+  const int x = static_cast<int>(box.Center().x) + 50;  // right of the price, clear of the gem icon
+  const int y = 960 - static_cast<int>(box.Center().y) + 10;
+  const PngImage shortOf = Shoot("shop-price-249-gems.png");
+  ASSERT_TRUE(shortOf.Ok()) << shortOf.Error();
+  const Rgb grey = shortOf.At(x, y);
+  EXPECT_LT(std::abs(grey.g - grey.r), 40) << "no longer green: " << Show(grey);
+
+  ASSERT_EQ(Click("ShopCanvas/UIP_Window/CharsPanel/Panel/CharWindow4/CharButton"), 0);
+  Frames(0.5);
+  EXPECT_EQ(Context().gems->GemCount(), 249) << "the greyed button bought nothing";
+
+  Context().gems->SetGemCount(250);
+  Frames(0.2);
+  const PngImage covered = Shoot("shop-price-250-gems.png");
+  ASSERT_TRUE(covered.Ok()) << covered.Error();
+  const Rgb green = covered.At(x, y);
+  EXPECT_GT(green.g, green.r + 40) << "green once the gems cover it: " << Show(green);
+}
+
 }  // namespace
