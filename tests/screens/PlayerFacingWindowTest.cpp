@@ -19,7 +19,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toast.h"
+#include "levelmode/BallsLevel.h"
+#include "levelmode/LevelManager.h"
 #include "platform/RewardedVideoDesktop.h"
+#include "screens/CanvasManager.h"
 #include "support/PngImage.h"
 #include "support/ScreenHelpers.h"
 #include "support/WindowTest.h"
@@ -161,6 +164,49 @@ TEST_F(PlayerFacingWindowTest, PriceButtonsTheGemsDoNotCoverAreGreyed) {
   ASSERT_TRUE(covered.Ok()) << covered.Error();
   const Rgb green = covered.At(x, y);
   EXPECT_GT(green.g, green.r + 40) << "green once the gems cover it: " << Show(green);
+}
+
+// The game-over screen of a numbered level offers no revive: its buttons close up under the
+// status line instead of leaving the revive button's band empty. The endless panel keeps it.
+TEST_F(PlayerFacingWindowTest, TheLevelGameOverHasNoEmptyBandWhereReviveWouldBe) {
+  brikora::GameManager& game = *Context().game;
+  auto overAt = [&](int level, const std::string& shot) {
+    brikora::BallsLevel saved;
+    saved.isNull = false;
+    saved.Score = 3;
+    saved.LevelID = level;
+    saved.BlockArray[1][0] = 9;
+    Context().levels->SetLastSavedLevel(saved);
+    Frames(1.5);
+    Context().canvases->HideCanvas("HomeCanvas");  // as the home screen's button does
+    game.StartGame(0.0F, brikora::GameMode::ThrowBall, level);
+    EXPECT_TRUE(WhenSeen([&] { return game.play && game.activePlayerManager != nullptr; })) << shot;
+    Frames(1.0);
+    game.GameOver(true);
+    EXPECT_TRUE(WhenSeen([&] { return Scene().Find("GameOverCanvas") != nullptr; })) << shot;
+    Frames(2.0);  // moved in
+    return Shoot(shot);
+  };
+  const PngImage level = overAt(1, "game-over-level.png");
+  ASSERT_TRUE(level.Ok()) << level.Error();
+  engine::GameObject* window = testing_support::FindPath(Scene(), "GameOverCanvas/Window");
+  ASSERT_NE(window, nullptr);
+  auto rectOf = [&](const char* child) {
+    return engine::ui::RectTransform::Of(*window->FindChild(child))->ScreenRect();
+  };
+  const float statusBottom = rectOf("BestScoreText").min.y;
+  const float buttonsTop = rectOf("ReplayNextButton").max.y;
+  EXPECT_FALSE(window->FindChild("ExtraLifeButton")->ActiveSelf());
+  EXPECT_LT(statusBottom - buttonsTop, 90.0F) << "the band between the status line and the buttons";
+
+  // The next game over, an endless one, has its revive button in that band again.
+  Context().canvases->HideCanvas("GameOverCanvas");
+  const PngImage endless = overAt(0, "game-over-endless.png");
+  ASSERT_TRUE(endless.Ok()) << endless.Error();
+  ASSERT_TRUE(window->FindChild("ExtraLifeButton")->ActiveSelf());
+  const engine::ui::UiRect revive = rectOf("ExtraLifeButton");
+  EXPECT_LT(revive.max.y, rectOf("BestScoreText").min.y);
+  EXPECT_GT(revive.min.y, rectOf("ReplayNextButton").max.y) << "between the status line and the buttons";
 }
 
 }  // namespace
