@@ -65,6 +65,8 @@ void HomeCanvas::Hide() {
   BaseCanvas::Hide();
 }
 
+void HomeCanvas::OnDisable() { GetScene().GetLog().Info("HomeCanvas: gone"); }
+
 void HomeCanvas::Update() {
   const float dt = GetScene().GetTime().DeltaTime();
   showTime += dt;

@@ -73,6 +73,9 @@ class HomeCanvas : public BaseCanvas {
   void Update() override;
   void Show() override;
   void Hide() override;
+  // Writes "HomeCanvas: gone" to the log: the screen has finished leaving and the screens under
+  // it take touches again.
+  void OnDisable() override;
 
   void PlayButton_Click();
   // Leaves for the throw-ball mode's screen, where its endless game and levels start.

@@ -209,7 +209,7 @@ TEST_F(ScreensWindowTest, TheWheelScrollsTheBallsList) {
     // The play button's start shows the HUD again, which the log names (the launch did first).
     ASSERT_TRUE(WaitForLog(own, "InGameCanvas", 1));
     ASSERT_TRUE(UntilLogged(own, "InGameCanvas", [] { return Xdo("click", kPlay[0], kPlay[1]); }));
-    Wait(2.0);
+    ASSERT_TRUE(game.WaitForHomeGone());
     if (turned == 1) {
       ASSERT_EQ(Xdo("wheel", kBallsList[0], kBallsList[1], 3), 0);
     }

@@ -44,7 +44,10 @@ class WindowedGame {
   WindowedGame(const TempDir& data, const std::string& screenshot, double seconds)
       : WindowedGame(data, screenshot, Options{.seconds = seconds}) {}
   WindowedGame(const TempDir& data, const std::string& screenshot, const Options& options)
-      : m_data(data), m_homesBefore(CountInLog(data, kHomeSettled)), m_start(Clock::now()) {
+      : m_data(data),
+        m_homesBefore(CountInLog(data, kHomeSettled)),
+        m_goneBefore(CountInLog(data, kHomeGone)),
+        m_start(Clock::now()) {
     const std::string dir = data.Path().string();
     const std::string length = std::to_string(options.seconds);
     const std::string config = ConfigHome(data);
@@ -74,6 +77,11 @@ class WindowedGame {
   bool WaitForHome(double seconds = 30.0) const {
     return WaitForWindow() && WaitForLog(m_data, kHomeSettled, m_homesBefore + 1, seconds);
   }
+  // Waits until the home screen of this run has finished leaving (after Play, Throw mode...), so
+  // that the screens under it take the next click.
+  bool WaitForHomeGone(double seconds = 30.0) const {
+    return WaitForLog(m_data, kHomeGone, m_goneBefore + 1, seconds);
+  }
   // Waits for the end; true when the game ended well.
   bool Finish() { return Reap(false); }
   // Ends the game now; true when it ended well.
@@ -84,6 +92,7 @@ class WindowedGame {
  private:
   using Clock = std::chrono::steady_clock;
   static constexpr const char* kHomeSettled = "HomeCanvas: settled";
+  static constexpr const char* kHomeGone = "HomeCanvas: gone";
 
   bool Reap(bool stop) {
     if (m_pid <= 0) return m_ok;
@@ -97,6 +106,7 @@ class WindowedGame {
 
   const TempDir& m_data;
   std::size_t m_homesBefore = 0;
+  std::size_t m_goneBefore = 0;
   Clock::time_point m_start;
   pid_t m_pid = -1;
   bool m_ok = false;
