@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -15,12 +16,15 @@
 #include "economy/GemManager.h"
 #include "engine/app/sdl/SdlEventListener.h"
 #include "engine/app/sdl/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/TextMesh.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toast.h"
 #include "levelmode/BallsLevel.h"
 #include "levelmode/LevelManager.h"
+#include "levelmode/PlayerManager.h"
 #include "platform/RewardedVideoDesktop.h"
 #include "screens/CanvasManager.h"
 #include "support/PngImage.h"
@@ -207,6 +211,68 @@ TEST_F(PlayerFacingWindowTest, TheLevelGameOverHasNoEmptyBandWhereReviveWouldBe)
   const engine::ui::UiRect revive = rectOf("ExtraLifeButton");
   EXPECT_LT(revive.max.y, rectOf("BestScoreText").min.y);
   EXPECT_GT(revive.min.y, rectOf("ReplayNextButton").max.y) << "between the status line and the buttons";
+}
+
+// The ball count beside the thrower ("x12") stands over the small flat ball of the chosen skin:
+// it must read as dark-edged white text on it, whatever the ball looks like.
+TEST_F(PlayerFacingWindowTest, TheBallCountReadsOverItsBall) {
+  brikora::GameManager& game = *Context().game;
+  brikora::BallsLevel saved;
+  saved.isNull = false;
+  saved.Score = 11;  // a volley of 12: two digits
+  saved.BlockArray[1][0] = 30;
+  Context().levels->SetLastSavedLevel(saved);
+  Frames(1.5);
+  Context().canvases->HideCanvas("HomeCanvas");
+  game.StartGame(0.0F, brikora::GameMode::ThrowBall, 0);
+  ASSERT_TRUE(WhenSeen([&] { return game.play && game.activePlayerManager != nullptr; }));
+  Frames(1.5);
+  brikora::PlayerManager& player = *game.activePlayerManager;
+  ASSERT_NE(player.ballCountText, nullptr);
+  EXPECT_EQ(player.ballCountText->Text(), "x12");
+  const PngImage shot = Shoot("ball-count.png");
+  ASSERT_TRUE(shot.Ok()) << shot.Error();
+  // Tall enough to read at a glance (it was 13 pixels), dark-edged white letters.
+  const engine::Camera& camera = *Context().mainCamera;
+  engine::TextMesh& label = *player.ballCountText;
+  auto box = [&] {
+    const glm::vec3 centre = label.GetGameObject().GetTransform().Position();
+    const glm::vec2 half = label.WorldSize() / 2.0F;
+    const glm::vec2 low = camera.WorldToScreenPoint(centre - glm::vec3(half, 0.0F));
+    const glm::vec2 high = camera.WorldToScreenPoint(centre + glm::vec3(half, 0.0F));
+    return std::pair{glm::ivec2(low.x, 960 - high.y),
+                     glm::ivec2(high.x, 960 - low.y)};  // top left, bottom right
+  };
+  const auto [topLeft, bottomRight] = box();
+  EXPECT_GE(bottomRight.y - topLeft.y, 16) << "the label's height on screen";
+  int white = 0;
+  int dark = 0;
+  for (int y = topLeft.y; y <= bottomRight.y; ++y) {
+    for (int x = topLeft.x; x <= bottomRight.x; ++x) {
+      const Rgb c = shot.At(x, y);
+      const int sum = c.r + c.g + c.b;
+      white += sum > 690 ? 1 : 0;
+      dark += sum < 150 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(white, 60) << "the letters";
+  EXPECT_GT(dark, white / 2) << "their dark edge";
+
+  // A long count with the player at the field's right edge still fits the window.
+  glm::vec3 at = player.GetTransform().Position();
+  at.x = -brikora::LevelManager::kFirstColumnX;
+  player.GetTransform().SetPosition(at);
+  label.SetText("x1000");
+  Frames(0.2);
+  Shoot("ball-count-right-edge.png");
+  EXPECT_LE(box().second.x, 540) << "the label's right end";
+  EXPECT_GE(box().first.x, 0);
+  at.x = brikora::LevelManager::kFirstColumnX;
+  player.GetTransform().SetPosition(at);
+  Frames(0.2);
+  Shoot("ball-count-left-edge.png");
+  EXPECT_GE(box().first.x, 0) << "the label's left end";
+  EXPECT_LE(box().second.x, 540);
 }
 
 }  // namespace
