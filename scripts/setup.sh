@@ -56,10 +56,14 @@ fi
 # files (about 5 % off a headless hour, same results: no -ffast-math, no machine-specific code).
 # The objects also carry ordinary code, so clang's builds (sanitizers, fuzzing) link them as they
 # are. -fno-math-errno only spares the errno store after a square root; no result changes.
+# scripts/box2d-time-of-impact.patch lets the continuous collision's time of impact end at once
+# for shapes whose swept bounds stay clearly apart, with the answer its search would give (about
+# 9 % off a headless hour, the same results); where it no longer applies the build goes on without.
 BOX2D_PREFIX="$PWD/.deps/box2d"
 BOX2D_STAMP="$BOX2D_PREFIX/.brikora-box2d-2.4.1-no-timer"
-# A build from before the flags above lacks this one and is rebuilt.
-BOX2D_FLAGS_STAMP="$BOX2D_PREFIX/.brikora-box2d-flags-lto"
+BOX2D_PATCH="$PWD/scripts/box2d-time-of-impact.patch"
+# A build from before the flags and the patch above lacks this one and is rebuilt.
+BOX2D_FLAGS_STAMP="$BOX2D_PREFIX/.brikora-box2d-lto-toi"
 build_box2d() {
   local work uri codename
   work=$(mktemp -d)
@@ -92,6 +96,11 @@ build_box2d() {
     local timer="$work/src/box2d/src/common/b2_timer.cpp"
     sed -i 's/^#elif defined(__linux__) || defined (__APPLE__)$/#elif 0 \/\/ brikora: step timers compiled out/' "$timer"
     if grep -q '^#elif 0 // brikora' "$timer" && ! grep -q '^#elif defined(__linux__)' "$timer"; then
+      if patch -d "$work/src/box2d" -p1 --forward --dry-run <"$BOX2D_PATCH" >/dev/null 2>&1; then
+        patch -d "$work/src/box2d" -p1 --forward --quiet <"$BOX2D_PATCH"
+      else
+        echo "setup: scripts/box2d-time-of-impact.patch does not apply to this Box2D source; building without it" >&2
+      fi
       if cmake -S "$work/src/box2d" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
         -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
         -DBOX2D_BUILD_DOCS=OFF -DCMAKE_INSTALL_PREFIX="$BOX2D_PREFIX" "${flags[@]}" >/dev/null &&
