@@ -4,7 +4,8 @@
 #   scripts/check.sh layers        every include of src/ goes down the layers (scripts/layers.sh)
 #   scripts/check.sh probe BUILD   each layer's include view refuses the layers it may not see
 #   scripts/check.sh tidy BUILD    clang-tidy (.clang-tidy) over every .cpp in BUILD's compile
-#                                  commands, in parallel; any finding fails
+#                                  commands, in parallel, several sources a run where they can
+#                                  share one (scripts/tidy-batches.py); any finding fails
 #   scripts/check.sh               format and layers (no build needed)
 # Each prints its time; any failure exits 1 after printing what failed.
 set -euo pipefail
@@ -46,9 +47,12 @@ run_tidy() {
   local work
   work=$(mktemp -d)
   # shellcheck disable=SC2064
-  trap "rm -rf '$work'" RETURN
+  if [ -n "${BRIKORA_TIDY_KEEP:-}" ]; then echo "check: tidy: working in $work"; else trap "rm -rf '$work'" RETURN; fi
   local root
   root=$(pwd)
+  # One entry a source, whatever the build batched (unity) or force-included (precompiled).
+  python3 scripts/tidy-batches.py db "$db" "$work/sources.json" || return 1
+  db=$work/sources.json
   grep -o '"file": "[^"]*"' "$db" | sed -e 's/^"file": "//' -e 's/"$//' -e "s|^$root/||" | sort -u >"$work/built"
   tracked '*.cpp' | sort >"$work/tracked"
   comm -12 "$work/built" "$work/tracked" >"$work/files"
@@ -85,7 +89,7 @@ run_tidy() {
       echo "check: tidy: with a test source's flags (not built by this configuration):" $missing
     else
       cp "$db" "$work/db/compile_commands.json"
-      echo "check: tidy: not in $db (not built by this configuration), not checked:" $missing
+      echo "check: tidy: not in $build/compile_commands.json (not built by this configuration), not checked:" $missing
     fi
   else
     cp "$db" "$work/db/compile_commands.json"
@@ -98,37 +102,73 @@ run_tidy() {
   local cache=${BRIKORA_TIDY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/brikora/tidy}
   local salt
   salt=$({ "$TIDY" --version; cat .clang-tidy; command -v clang++-14 clang++ || true; } | sha256sum | cut -c1-64)
-  mkdir "$work/logs"
-  cat >"$work/worker.sh" <<'WORKER'
+  mkdir "$work/logs" "$work/keys" "$work/batches"
+  cat >"$work/key.sh" <<'KEY'
 file=$1
-log="$work/logs/$(echo "$file" | tr / _).log"
-key=""
-if [ "$cache" != off ]; then
-  command=$(grep -B1 -F "\"file\": \"$root/$file\"" "$build/compile_commands.json" | head -1 |
-    sed -e 's/^ *"command": "//' -e 's/",$//' -e 's/ -o [^ ]* -c [^ ]*$//' -e 's/\\\\/\x01/g; s/\\"/"/g; s/\x01/\\/g')
-  directory=$(grep -B2 -F "\"file\": \"$root/$file\"" "$build/compile_commands.json" | head -1 |
-    sed -e 's/^ *"directory": "//' -e 's/",$//')
-  # Preprocessed as clang-tidy's own clang sees it (its branches, its macros).
-  [ -n "$CLANGXX" ] && command="$CLANGXX ${command#* } -Wno-unknown-warning-option"
-  if [ -n "$command" ] && text=$(cd "$directory" && eval "$command -E -C -P -o - $root/$file" 2>/dev/null); then
-    key=$({ echo "$salt"; echo "${command//$root/ROOT}"; printf '%s\n' "$text"; } | sha256sum | cut -c1-64)
-    if [ -e "$cache/$key" ]; then
-      echo "$file" >>"$work/cached"
-      exit 0
-    fi
+command=$(grep -B1 -F "\"file\": \"$root/$file\"" "$build/compile_commands.json" | head -1 |
+  sed -e 's/^ *"command": "//' -e 's/",$//' -e 's/ -o [^ ]* -c [^ ]*$//' -e 's/\\\\/\x01/g; s/\\"/"/g; s/\x01/\\/g')
+directory=$(grep -B2 -F "\"file\": \"$root/$file\"" "$build/compile_commands.json" | head -1 |
+  sed -e 's/^ *"directory": "//' -e 's/",$//')
+# Preprocessed as clang-tidy's own clang sees it (its branches, its macros).
+[ -n "$CLANGXX" ] && command="$CLANGXX ${command#* } -Wno-unknown-warning-option"
+if [ -n "$command" ] && text=$(cd "$directory" && eval "$command -E -C -P -o - $root/$file" 2>/dev/null); then
+  key=$({ echo "$salt"; echo "${command//$root/ROOT}"; printf '%s\n' "$text"; } | sha256sum | cut -c1-64)
+  if [ -e "$cache/$key" ]; then
+    echo "$file" >>"$work/cached"
+    exit 0
   fi
+  echo "$key" >"$work/keys/$(echo "$file" | tr / _)"
 fi
-if "$TIDY" -p "$build" --quiet --warnings-as-errors="*" "$file" >"$log" 2>&1; then
-  if [ -n "$key" ]; then mkdir -p "$cache" && : >"$cache/$key"; fi
-else
-  echo "$file" >>"$work/failed"
-fi
+echo "$file" >>"$work/todo"
+KEY
+  # A job is one source or a batch of sources (scripts/tidy-batches.py). A batch that is not
+  # clean is split in two and each half checked again, down to single sources: what is reported
+  # is what each source alone gives.
+  cat >"$work/worker.sh" <<'WORKER'
+one() {
+  local file=$1 log
+  log="$work/logs/$(echo "$file" | tr / _).log"
+  if "$TIDY" -p "$build" --quiet --warnings-as-errors="*" "$file" >"$log" 2>&1 </dev/null; then
+    clean "$file"
+  else
+    echo "$file" >>"$work/failed"
+  fi
+}
+clean() {
+  local key=$work/keys/$(echo "$1" | tr / _)
+  if [ "$cache" != off ] && [ -s "$key" ]; then mkdir -p "$cache" && : >"$cache/$(cat "$key")"; fi
+}
+batch() {
+  local dir=$1 kind what
+  if "$TIDY" -p "$dir" --config-file="$(cat "$dir/config")" --quiet --warnings-as-errors="*" \
+    "$dir/batch.cpp" >"$dir/log" 2>&1 </dev/null; then
+    while read -r file; do clean "$file"; done <"$dir/members"
+  else
+    echo "$dir" >>"$work/rechecked"
+    python3 "$root/scripts/tidy-batches.py" split "$dir" >"$dir/halves"
+    while read -r kind what; do
+      if [ "$kind" = batch ]; then batch "$what"; else one "$what"; fi
+    done <"$dir/halves"
+  fi
+}
+if [ "$1" = batch ]; then batch "$2"; else one "$2"; fi
 WORKER
   CLANGXX=$(command -v clang++-14 || command -v clang++ || true)
   export TIDY CLANGXX build work root cache salt
-  if ! xargs -a "$work/files" -P "$JOBS" -n1 bash "$work/worker.sh"; then
+  if [ "$cache" != off ]; then
+    xargs -r -a "$work/files" -P "$JOBS" -n1 bash "$work/key.sh" || { echo "check: tidy: could not read the sources"; return 1; }
+  else
+    cp "$work/files" "$work/todo"
+  fi
+  : >>"$work/todo"
+  python3 scripts/tidy-batches.py plan "$build/compile_commands.json" "$work/todo" "$work/batches" \
+    "${BRIKORA_TIDY_BATCH:-10}" >"$work/jobs" || { echo "check: tidy: could not batch the sources"; return 1; }
+  if ! xargs -r -a "$work/jobs" -P "$JOBS" -L1 bash "$work/worker.sh"; then
     echo "check: tidy: could not run clang-tidy"
     return 1
+  fi
+  if [ -s "$work/rechecked" ]; then
+    echo "check: tidy: $(wc -l <"$work/rechecked") batches not clean, split down to the sources that are not"
   fi
   local cached=0
   if [ -s "$work/cached" ]; then cached=$(wc -l <"$work/cached"); fi
@@ -157,7 +197,7 @@ case ${1:-} in
     exit $status
     ;;
   *)
-    sed -n '2,9p' "$0"
+    sed -n '2,10p' "$0"
     exit 2
     ;;
 esac
