@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (tests/fuzz) with clang's libFuzzer in build-fuzz/ and runs them from
+# Builds the fuzz targets (tests/fuzz) with clang's libFuzzer in build-asan/ and runs them from
 # their seed corpora (tests/fuzz/corpus/<target>/). A finding stops the run with status 1; its
-# input is kept as build-fuzz/findings/<target>-crash-* (add it to the target's corpus with the fix).
+# input is kept as build-asan/findings/<target>-crash-* (add it to the target's corpus with the fix).
 #   scripts/fuzz.sh                  each target for 5 s (what CI runs)
 #   scripts/fuzz.sh --seconds S      each target for S seconds
 #   scripts/fuzz.sh --long [RUNS]    each target until RUNS executions in all (default 10000000),
@@ -38,12 +38,11 @@ if [ -z "$jobs" ]; then jobs=$([ -n "$runs" ] && echo 4 || echo 1); fi
 
 scripts/setup.sh --fuzz-deps
 
-dir=build-fuzz
-if [ ! -f "$dir/CMakeCache.txt" ]; then
-  # -O1: most of the speed of -O2 for the targets, and a build that CI can afford.
-  CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g" \
-    -DBRIKORA_FUZZ=ON -DBRIKORA_TESTS=OFF -DBRIKORA_BENCH=OFF >/dev/null
+# The sanitizer tree scripts/test.sh --sanitize builds (scripts/sanitize-tree.sh): one clang
+# build for the sanitized suite and the fuzz targets.
+dir=build-asan
+if ! grep -qs '^BRIKORA_FUZZ:BOOL=ON' "$dir/CMakeCache.txt"; then
+  scripts/sanitize-tree.sh "$dir"
 fi
 cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)" --target fuzz_all
 if ((build_only)); then exit 0; fi

@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
 # Sets up the machine (packages, build) and runs the whole test suite.
 #   scripts/test.sh             Release build in build/, all tests
-#   scripts/test.sh --sanitize  Debug build with ASan+UBSan in build-asan/, all tests
+#   scripts/test.sh --sanitize  clang build with ASan+UBSan in build-asan/ (scripts/sanitize-tree.sh;
+#                               the fuzz targets too, for scripts/fuzz.sh), all tests but the
+#                               end-to-end window tests
+# The sanitizer build is a unity build (CMakeLists.txt), which halves a fresh build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh --deps
-
 JOBS=$(nproc 2>/dev/null || echo 2)
+filter=()
 if [ "${1:-}" = "--sanitize" ]; then
+  scripts/setup.sh --fuzz-deps
   dir=build-asan
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DBRIKORA_SANITIZE=ON -DBRIKORA_BENCH=OFF >/dev/null
+  scripts/sanitize-tree.sh "$dir"
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # The end-to-end window tests (tests/e2e/*WindowTest.cpp: the program in a real window, mostly
+  # with real-time waits for what it shows) are the release suite's; in-process window tests run here too.
+  suites=$(cd tests/e2e && ls -- *WindowTest.cpp 2>/dev/null | sed 's/\.cpp$//' | paste -sd '|')
+  if [ -n "$suites" ]; then filter=(-E "^($suites)\."); fi
 else
+  scripts/setup.sh --deps
   dir=build
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$dir" -j "$JOBS"
-ctest --test-dir "$dir" --output-on-failure -j "$JOBS" --timeout 600
+ctest --test-dir "$dir" --output-on-failure -j "$JOBS" --timeout 600 "${filter[@]}"

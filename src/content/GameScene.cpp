@@ -58,7 +58,6 @@
 #include "engine/scene/AssetDir.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Toast.h"
 #include "engine/ui/UiSystem.h"
 #include "field/HitBallManager.h"
@@ -78,7 +77,6 @@
 #include "platform/UrlOpener.h"
 #include "screens/AndroidQuit.h"
 #include "screens/BreakPointCanvas.h"
-#include "screens/CameraResizer.h"
 #include "screens/CanvasManager.h"
 #include "screens/CostumeManager.h"
 #include "screens/GameModesCanvas.h"
@@ -117,20 +115,12 @@ constexpr glm::vec3 kLavaScale{21.0F, 1.6F, 1.0F};
 
 constexpr const char* kPageNotOpened = "The page could not be opened";
 
-// The game camera, kept fitted to the window by its resizer, behind a black cover while the view
-// changes.
 engine::Camera& AddCamera(engine::Scene& scene) {
   engine::GameObject& object = scene.CreateObject("Main Camera");
-  object.SetActive(false);  // the resizer wakes with its cover set
   object.SetTag("MainCamera");
   object.GetTransform().SetPosition(kCameraPosition);
   auto& camera = object.AddComponent<engine::Camera>();
   camera.SetOrthographicSize(kCameraSize);
-  auto& resizer = object.AddComponent<CameraResizer>();
-  if (const auto* assets = scene.FindService<engine::AssetDir>()) {
-    resizer.blackFrame = &engine::ui::LoadLayout(scene, assets->Path("ui/BlackFrame.xml"));
-  }
-  object.SetActive(true);
   return camera;
 }
 
@@ -411,7 +401,7 @@ void BuildGameScene(engine::Scene& scene) {
   };
   auto& path = root.AddComponent<ProjectileTrajectoryController>(context);
   path.pointPrefab = MakePathPointPrefab();
-  auto& players = scene.AddService(std::make_unique<PlainPlayerCreator>(scene, context, costumes));
+  auto& players = scene.AddService(std::make_unique<PlainPlayerCreator>(context, costumes));
   auto& game = root.AddComponent<GameManager>(context);
   game.ptController = &path;
   game.bgMaterial = background.get();

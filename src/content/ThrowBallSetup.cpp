@@ -110,9 +110,8 @@ engine::Prefab MakePathPointPrefab() {
           }};
 }
 
-PlainPlayerCreator::PlainPlayerCreator(engine::Scene& scene, const GameContext& context,
-                                       CostumeManager& costumes)
-    : m_scene(scene), m_context(context), m_costumes(costumes), m_throwBall(MakeThrowBallPrefab(context)) {}
+PlainPlayerCreator::PlainPlayerCreator(const GameContext& context, CostumeManager& costumes)
+    : m_context(context), m_costumes(costumes), m_throwBall(MakeThrowBallPrefab(context)) {}
 
 PlayerManager* PlainPlayerCreator::CreatePlayer(const glm::vec3& position, const glm::quat& rotation) {
   // The skins make and dress the character; the throwing is this mode's.

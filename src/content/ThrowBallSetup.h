@@ -31,13 +31,12 @@ engine::Prefab MakePathPointPrefab();
 // chosen skin) with a SwipeController and a PlayerManager that fires this mode's ball.
 class PlainPlayerCreator final : public PlayerCreator {
  public:
-  PlainPlayerCreator(engine::Scene& scene, const GameContext& context, CostumeManager& costumes);
+  PlainPlayerCreator(const GameContext& context, CostumeManager& costumes);
   PlayerManager* CreatePlayer(const glm::vec3& position, const glm::quat& rotation) override;
   void ShockPlayer(PlayerManager& player) override;
   void EndShock() override;
 
  private:
-  engine::Scene& m_scene;
   const GameContext& m_context;
   CostumeManager& m_costumes;
   engine::Prefab m_throwBall;

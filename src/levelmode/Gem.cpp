@@ -13,7 +13,6 @@
 #include "engine/render/TextMesh.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "levelmode/LevelManager.h"
 #include "levelmode/TextMeshScript.h"
 
 namespace brikora {
@@ -60,7 +59,6 @@ bool Gem::Collect() {
   if (IsCollected()) return false;
   m_collected = true;
   Context().gems->Gem_Collected();
-  if (LevelManager* levels = Context().levels.Get()) levels->GemTaken(GetTransform().Position());
   GetScene().GetLog().Infof("Gem: {} collected", LabelText());
   if (idleParticle != nullptr) idleParticle->Stop();
   if (collectedParticle != nullptr) collectedParticle->Play();

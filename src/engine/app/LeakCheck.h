@@ -1,6 +1,15 @@
 #pragma once
 
+// GCC names AddressSanitizer with a macro, clang as a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define ENGINE_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_LEAK_CHECK 1
+#endif
+#endif
+
+#if defined(ENGINE_LEAK_CHECK)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -12,12 +21,12 @@ namespace engine {
 class IgnoreLeaksInScope {
  public:
   IgnoreLeaksInScope() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ENGINE_LEAK_CHECK)
     __lsan_disable();
 #endif
   }
   ~IgnoreLeaksInScope() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ENGINE_LEAK_CHECK)
     __lsan_enable();
 #endif
   }
