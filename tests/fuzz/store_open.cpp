@@ -1,9 +1,12 @@
 // The store opened over a file of any bytes, as the game opens its save at a start. It must
 // open (a damaged file moved aside whole, a new store in its place), answer reads of any kind,
 // take writes, and open again holding them, with nothing more moved aside.
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,11 +36,30 @@ engine::Log& QuietLog() {
   std::abort();
 }
 
+constexpr std::string_view kFolderPrefix = "brikora-fuzz-store-";
+
+// The folders of earlier runs whose process has gone without removing its own (a finding, an
+// interrupt, libFuzzer's child processes).
+void RemoveStaleFolders(const fs::path& base) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(base, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(kFolderPrefix)) continue;
+    int pid = 0;
+    const char* last = name.data() + name.size();
+    const auto parsed = std::from_chars(name.data() + kFolderPrefix.size(), last, pid);
+    if (parsed.ec != std::errc() || parsed.ptr != last || pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    fs::remove_all(entry.path(), ec);
+  }
+}
+
 // One folder for the whole run, in memory where there is /dev/shm; emptied for every input.
 const fs::path& Folder() {
   static const fs::path folder = [] {
     const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path made = base / ("brikora-fuzz-store-" + std::to_string(::getpid()));
+    RemoveStaleFolders(base);
+    fs::path made = base / (std::string(kFolderPrefix) + std::to_string(::getpid()));
     fs::create_directories(made);
     std::atexit([] {
       std::error_code ignored;
