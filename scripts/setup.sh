@@ -53,8 +53,18 @@ fi
 # the packaged library reads the clock in every island solve and time of impact, a fifth of the
 # time of a headless game hour. Kept in .deps/box2d (CMake prefers it there); without the source
 # (no network, another archive layout) the build uses the packaged libbox2d-dev and says so.
+# Link-time optimised: a program linked with GCC inlines Box2D's small functions across its own
+# files (about 5 % off a headless hour, same results: no -ffast-math, no machine-specific code).
+# The objects also carry ordinary code, so clang's builds (sanitizers, fuzzing) link them as they
+# are. -fno-math-errno only spares the errno store after a square root; no result changes.
+# scripts/box2d-time-of-impact.patch lets the continuous collision's time of impact end at once
+# for shapes whose swept bounds stay clearly apart, with the answer its search would give (about
+# a tenth off a headless hour, the same results); where it no longer applies the build goes on without.
 BOX2D_PREFIX="$PWD/.deps/box2d"
 BOX2D_STAMP="$BOX2D_PREFIX/.brikora-box2d-2.4.1-no-timer"
+BOX2D_PATCH="$PWD/scripts/box2d-time-of-impact.patch"
+# A build from before the flags above or another version of the patch lacks this one and is rebuilt.
+BOX2D_FLAGS_STAMP="$BOX2D_PREFIX/.brikora-box2d-lto-$(cksum <"$BOX2D_PATCH" | cut -d ' ' -f 1)"
 build_box2d() {
   local work uri codename
   work=$(mktemp -d)
@@ -73,6 +83,11 @@ build_box2d() {
   echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $codename main" >"$work/sources.list"
   local apt=(apt-get -qq -o Dir::Etc::SourceList="$work/sources.list" -o Dir::Etc::SourceParts="$work/parts"
     -o Dir::State::Lists="$work/lists" -o Dir::Cache="$work/cache" -o Debug::NoLocking=1)
+  local flags=()
+  if "${CXX:-c++}" -v 2>&1 | grep -q '^gcc version' && command -v gcc-ar >/dev/null && command -v gcc-ranlib >/dev/null; then
+    flags=("-DCMAKE_CXX_FLAGS=-flto=auto -ffat-lto-objects -fno-math-errno"
+      -DCMAKE_AR="$(command -v gcc-ar)" -DCMAKE_RANLIB="$(command -v gcc-ranlib)")
+  fi
   local ok=0
   if "${apt[@]}" update >/dev/null 2>&1 &&
     (cd "$work/src" && "${apt[@]}" source --download-only box2d >/dev/null 2>&1) &&
@@ -82,12 +97,17 @@ build_box2d() {
     local timer="$work/src/box2d/src/common/b2_timer.cpp"
     sed -i 's/^#elif defined(__linux__) || defined (__APPLE__)$/#elif 0 \/\/ brikora: step timers compiled out/' "$timer"
     if grep -q '^#elif 0 // brikora' "$timer" && ! grep -q '^#elif defined(__linux__)' "$timer"; then
+      if patch -d "$work/src/box2d" -p1 --forward --dry-run <"$BOX2D_PATCH" >/dev/null 2>&1; then
+        patch -d "$work/src/box2d" -p1 --forward --quiet <"$BOX2D_PATCH"
+      else
+        echo "setup: scripts/box2d-time-of-impact.patch does not apply to this Box2D source; building without it" >&2
+      fi
       if cmake -S "$work/src/box2d" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
         -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
-        -DBOX2D_BUILD_DOCS=OFF -DCMAKE_INSTALL_PREFIX="$BOX2D_PREFIX" >/dev/null &&
+        -DBOX2D_BUILD_DOCS=OFF -DCMAKE_INSTALL_PREFIX="$BOX2D_PREFIX" "${flags[@]}" >/dev/null &&
         cmake --build "$work/build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null &&
         rm -rf "$BOX2D_PREFIX" && cmake --install "$work/build" >/dev/null; then
-        touch "$BOX2D_STAMP"
+        touch "$BOX2D_STAMP" "$BOX2D_FLAGS_STAMP"
         ok=1
       fi
     fi
@@ -95,12 +115,16 @@ build_box2d() {
   rm -rf "$work"
   [ "$ok" = 1 ]
 }
-if [ ! -f "$BOX2D_STAMP" ]; then
+if [ ! -f "$BOX2D_STAMP" ] || [ ! -f "$BOX2D_FLAGS_STAMP" ]; then
   echo "setup: building Box2D 2.4.1 from Debian's source package, without its step timers"
   if ! build_box2d; then
-    rm -rf "$BOX2D_PREFIX"
-    echo "setup: Box2D's source package could not be fetched or built; using the packaged libbox2d-dev," \
-      "whose step-profiling timers cost headless runs about a fifth of their time" >&2
+    if [ -f "$BOX2D_STAMP" ]; then
+      echo "setup: Box2D could not be rebuilt; keeping the one in $BOX2D_PREFIX" >&2
+    else
+      rm -rf "$BOX2D_PREFIX"
+      echo "setup: Box2D's source package could not be fetched or built; using the packaged libbox2d-dev," \
+        "whose step-profiling timers cost headless runs about a fifth of their time" >&2
+    fi
   fi
 fi
 
