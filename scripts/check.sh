@@ -162,7 +162,7 @@ WORKER
   fi
   : >>"$work/todo"
   python3 scripts/tidy-batches.py plan "$build/compile_commands.json" "$work/todo" "$work/batches" \
-    "${BRIKORA_TIDY_BATCH:-10}" >"$work/jobs" || { echo "check: tidy: could not batch the sources"; return 1; }
+    "${BRIKORA_TIDY_BATCH:-16}" >"$work/jobs" || { echo "check: tidy: could not batch the sources"; return 1; }
   if ! xargs -r -a "$work/jobs" -P "$JOBS" -L1 bash "$work/worker.sh"; then
     echo "check: tidy: could not run clang-tidy"
     return 1

@@ -13,6 +13,9 @@ earlier member could change what it sees:
   - no earlier member declares at namespace scope (anonymous namespace, static, using, test names)
     a name this source uses or declares; names leaking from one member to the next could clash,
     pick another overload or mark another member's unused using-declaration as used;
+  - no earlier member reads a project header (the member alone would not) declaring a class
+    of a name this source spells but knows in another namespace only: engine::ui::Image would
+    hide engine::Image;
   - no earlier member defines or undefines a macro, has a #pragma, a namespace-scope
     using-directive, or a using-declaration whose name it does not spell again after it (such a
     member goes last in its batch: misc-unused-using-decls counts a use anywhere after the
@@ -164,6 +167,9 @@ class Source:
                                # using-declarations
         self.used_after = set()  # using-declared names it spells unqualified after the declaration
         self.pos = 0
+        self.headers = set()   # project headers it includes, directly or not
+        self.types = set()     # the namespace-scope classes, enums and aliases, qualified
+        self.scope = ""
 
 
 def lex(text, src):
@@ -298,6 +304,7 @@ def declared(stmt, src, body=None):
             src.last = True
         elif "=" in stmt:
             src.declares.add(stmt[1])
+            src.types.add(src.scope + "::" + stmt[1])
         else:
             names = [t for t in stmt if is_id(t) and t != "typename"]
             if names:
@@ -321,6 +328,7 @@ def declared(stmt, src, body=None):
                 name.append(t2)
             if name:
                 src.declares.add("".join(name))
+                src.types.add(src.scope + "::" + "".join(name))
                 if len(name) > 1 and name[1] == "::":
                     src.declares.add(name[0])
             if stmt[-1:] == [";"] or (body is None and len(name) == 1 and first == len(stmt)):
@@ -386,7 +394,9 @@ def analyse(path):
             head = strip_template(stmt)
             if not done and ((head[:1] == ["namespace"] and "=" not in head)
                              or head[:2] == ["inline", "namespace"] or head == ["extern", '""']):
-                stack.append("ns")
+                names = [x for x in head if x not in ("inline", "namespace", "extern", '""')]
+                stack.append("".join(names) if names else "(anonymous)")
+                src.scope = "::".join(x for x in stack if x)
                 stmt = []
                 i += 1
                 continue
@@ -421,6 +431,7 @@ def analyse(path):
         if t == "}":
             if stack:
                 stack.pop()
+                src.scope = "::".join(x for x in stack if x)
             stmt = []
             done = False
             i += 1
@@ -514,12 +525,64 @@ def changes(first, then):
     spelled = then.ids | then.declares | set(then.usings)
     if first.declares & spelled:
         return True
+    # Project headers `first` brings in that `then` alone would not read: a class they declare
+    # could hide one `then` means (engine::ui::Image and engine::Image)
+    known = set().union(*(header(h, None)[0] for h in then.headers)) | then.types
+    known_names = {}
+    for q in known:
+        known_names.setdefault(q.rsplit("::", 1)[-1], set()).add(q)
+    for h in first.headers - then.headers:
+        for q in header(h, None)[0]:
+            name = q.rsplit("::", 1)[-1]
+            if name in spelled and q not in known_names.get(name, ()):
+                return True
     for name in set(first.usings) & spelled:
         if name in first.declares or name not in first.used_after:
             return True
         if then.usings.get(name, (None,))[0] != first.usings[name][0] or name in then.declares:
             return True
     return False
+
+
+INCLUDE = re.compile(r'\s*#\s*include\s+"([^"]+)"')
+_headers = {}
+
+
+def header(path, root):
+    """(names a project header declares at namespace scope, project headers it includes)."""
+    if path not in _headers:
+        _headers[path] = (set(), [])
+        src = analyse(path)
+        _headers[path] = (src.types, includes(path, root))
+    return _headers[path]
+
+
+def includes(path, root):
+    found = []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            for base in (os.path.dirname(path), os.path.join(root, "src"), os.path.join(root, "tests"),
+                         os.path.join(root, "bench")):
+                candidate = os.path.normpath(os.path.join(base, m.group(1)))
+                if os.path.isfile(candidate):
+                    found.append(candidate)
+                    break
+    return found
+
+
+def closure(path, root):
+    seen = set()
+    todo = includes(path, root)
+    while todo:
+        h = todo.pop()
+        if h in seen:
+            continue
+        seen.add(h)
+        todo.extend(header(h, root)[1])
+    return seen
 
 
 def plan(db_path, files_path, out, size):
@@ -546,6 +609,7 @@ def plan(db_path, files_path, out, size):
             key = key + (os.path.dirname(path),)
         src = analyse(path)
         src.rel = rel
+        src.headers = closure(path, root)
         if src.solo or not key[2]:
             jobs.append(("file", rel, 1))
             continue

@@ -54,6 +54,7 @@ inline std::uint64_t ChainVersion(const GameObject& object, const GameObject* st
 }
 
 inline Collider* ColliderOf(b2Fixture& fixture) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): Box2D keeps a fixture's user data as an integer
   return reinterpret_cast<Collider*>(fixture.GetUserData().pointer);
 }
 
