@@ -131,5 +131,6 @@ fi
 if [ "${1:-}" = "--deps" ] || [ "${1:-}" = "--fuzz-deps" ]; then exit 0; fi
 
 JOBS=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The same build as scripts/test.sh's: a unity build (CMakeLists.txt), half the time of a fresh one.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build build -j "$JOBS"

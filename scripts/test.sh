@@ -4,7 +4,8 @@
 #   scripts/test.sh --sanitize  clang build with ASan+UBSan in build-asan/ (scripts/sanitize-tree.sh;
 #                               the fuzz targets too, for scripts/fuzz.sh), all tests but the
 #                               end-to-end window tests
-# The sanitizer build is a unity build (CMakeLists.txt), which halves a fresh build.
+# Both are unity builds (CMakeLists.txt), which halves a fresh build; for quick rebuilds while
+# editing, configure a build folder of your own without -DCMAKE_UNITY_BUILD=ON.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +24,7 @@ if [ "${1:-}" = "--sanitize" ]; then
 else
   scripts/setup.sh --deps
   dir=build
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON >/dev/null
 fi
 cmake --build "$dir" -j "$JOBS"
 ctest --test-dir "$dir" --output-on-failure -j "$JOBS" --timeout 600 "${filter[@]}"
