@@ -13,6 +13,7 @@
 #include <box2d/box2d.h>
 
 #include "AllocationCounter.h"
+#include "BenchGame.h"
 #include "BenchSupport.h"
 #include "ProcessRun.h"
 #include "content/GameScene.h"
@@ -58,17 +59,7 @@ std::string LongAmount(std::size_t digits) {
 class GameScene {
  public:
   explicit GameScene(const Setup& setup) {
-    brikora::LaunchOptions options;
-    options.headless = true;
-    options.seed = 99;
-    options.dataDir = m_dir.String();
-    options.assetDir = BRIKORA_SOURCE_DIR "/assets";
-    options.clockStart =
-        *platform::DateTime::FromParts(2026, 5, 4, 9, 0, 0, 0, platform::DateTimeKind::Local);
-    brikora::AddCoreServices(m_scene, options);
-    brikora::AddEngineServices(m_scene, options, nullptr);
-    brikora::BuildGameScene(m_scene);
-    brikora::GameManager& game = *brikora::GameManager::Current;
+    brikora::GameManager& game = m_game.Game();
     brikora::EconomyManager& economy = *game.economyManager;
     if (setup.balls) {
       for (int id = 1; id <= brikora::kBallTypeCount; ++id) {
@@ -77,30 +68,24 @@ class GameScene {
       }
     }
     if (setup.bankDigits > 0) economy.EcoPack().BankMoney = brikora::BigInteger(LongAmount(setup.bankDigits));
-    engine::StepFrame(m_scene, engine::kHeadlessFrameSeconds);
+    m_game.Frame();
     if (setup.level > 1) {
       brikora::BigInteger life(7);
       for (int i = 2; i < setup.level; ++i) life = brikora::EconomyManager::GetTargetLife(life);
       game.wallManager->LastSavedLevel().TargetHealth = life;
       game.SetScore(setup.level);
       game.wallManager->StartNewLevel(setup.level);
-      engine::StepFrame(m_scene, engine::kHeadlessFrameSeconds);
+      m_game.Frame();
     }
     if (!setup.ui) SwitchOffScreens(game);
   }
-  ~GameScene() { brikora::GameManager::Current = nullptr; }
-  GameScene(const GameScene&) = delete;
-  GameScene& operator=(const GameScene&) = delete;
 
-  void Run(double seconds) {
-    const auto frames = std::llround(seconds / engine::kHeadlessFrameSeconds);
-    for (long long i = 0; i < frames; ++i) engine::StepFrame(m_scene, engine::kHeadlessFrameSeconds);
-  }
+  void Run(double seconds) { m_game.Run(seconds); }
   void RunMinute() { Run(kMinute); }
 
   // Bricks of the level still standing: direct children of "Blocks" tagged "Enemy" with life.
   int LivingBricks() const {
-    const engine::GameObject* blocks = m_scene.Find(brikora::WallManager::kBlocksName);
+    const engine::GameObject* blocks = m_game.GetScene().Find(brikora::WallManager::kBlocksName);
     int count = 0;
     if (blocks == nullptr) return 0;
     for (const engine::GameObject* brick : blocks->Children()) {
@@ -124,9 +109,7 @@ class GameScene {
     }
   }
 
-  bench::ScratchDir m_dir;
-  engine::Log m_log{engine::Log::Options{.toStderr = false, .filePath = {}, .capture = false}};
-  engine::Scene m_scene{m_log};
+  bench::BenchGame m_game;
 };
 
 // Seconds of one run of `seconds` of game frames on a freshly built scene (set-up not counted).

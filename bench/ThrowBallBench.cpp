@@ -1,7 +1,8 @@
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
-#include <memory>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -10,15 +11,13 @@
 #include <box2d/box2d.h>
 #include <glm/glm.hpp>
 
+#include "BenchGame.h"
 #include "BenchSupport.h"
-#include "content/GameScene.h"
-#include "content/GameSetup.h"
 #include "core/GameContext.h"
 #include "core/GameManager.h"
 #include "engine/app/Runner.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
-#include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -29,10 +28,9 @@
 #include "levelmode/LevelManager.h"
 #include "levelmode/PlayerManager.h"
 #include "levelmode/ThrowBall.h"
-#include "platform/DateTime.h"
 
 // A volley of 100 balls in a full throw-ball field: the game's own scene, headless, with the real
-// SQLite store, against the same bodies stepped by Box2D alone. GameManager::Current is
+// SQLite store, against the same bodies doing the same in Box2D alone. GameManager::Current is
 // process-wide: one game scene at a time; the raw world is a plain b2World beside it.
 
 namespace {
@@ -73,6 +71,8 @@ struct BodySpec {
   bool bullet = false;
   float linearDamping = 0.0F;
   float angularDamping = 0.0F;
+  bool allowSleep = true;
+  bool row = false;  // a brick or gem of the field's rows: it moves down with them
   std::vector<ShapeSpec> shapes;
 };
 
@@ -93,10 +93,19 @@ ShapeSpec ShapeOf(const engine::Collider& collider, glm::vec2 bodyAt) {
   return shape;
 }
 
+bool UnderAny(const engine::GameObject& object, const std::vector<engine::GameObject*>& roots) {
+  for (const engine::GameObject* o = &object; o != nullptr; o = o->Parent()) {
+    if (std::find(roots.begin(), roots.end(), o) != roots.end()) return true;
+  }
+  return false;
+}
+
 // Every collider in the game's world, grouped by body as the engine groups them: a collider on a
-// rigidbody shares its body; one without has a static body of its own (a pinned dynamic one for a
-// trigger, so that it sees static bodies entering it, as the engine makes it).
-std::vector<BodySpec> SnapshotWorld(const engine::Scene& scene) {
+// rigidbody shares its body; one without has a static body of its own (a pinned dynamic one that
+// never sleeps for a trigger, so that it sees static bodies entering it, as the engine makes it).
+// Bodies under `rows` are marked as the rows' ones.
+std::vector<BodySpec> SnapshotWorld(const engine::Scene& scene,
+                                    const std::vector<engine::GameObject*>& rows) {
   std::vector<BodySpec> bodies;
   std::vector<std::pair<const engine::Rigidbody*, std::size_t>> owners;
   for (const engine::Collider* collider : scene.FindObjectsOfType<engine::Collider>()) {
@@ -109,7 +118,9 @@ std::vector<BodySpec> SnapshotWorld(const engine::Scene& scene) {
         body.type = b2_dynamicBody;
         body.gravityScale = 0.0F;
         body.fixedRotation = true;
+        body.allowSleep = false;
       }
+      body.row = UnderAny(collider->GetGameObject(), rows);
       body.shapes.push_back(ShapeOf(*collider, body.position));
       bodies.push_back(body);
       continue;
@@ -126,6 +137,7 @@ std::vector<BodySpec> SnapshotWorld(const engine::Scene& scene) {
       body.bullet = rigidbody->IsContinuous();
       body.linearDamping = rigidbody->Drag();
       body.angularDamping = rigidbody->AngularDrag();
+      body.row = UnderAny(rigidbody->GetGameObject(), rows);
       owners.emplace_back(rigidbody, bodies.size());
       bodies.push_back(body);
     }
@@ -140,19 +152,9 @@ std::vector<BodySpec> SnapshotWorld(const engine::Scene& scene) {
 class ThrowBallGame {
  public:
   ThrowBallGame() {
-    brikora::LaunchOptions options;
-    options.headless = true;
-    options.seed = 99;
-    options.dataDir = m_dir.String();
-    options.assetDir = BRIKORA_SOURCE_DIR "/assets";
-    options.clockStart =
-        *platform::DateTime::FromParts(2026, 5, 4, 9, 0, 0, 0, platform::DateTimeKind::Local);
-    brikora::AddCoreServices(m_scene, options);
-    brikora::AddEngineServices(m_scene, options, nullptr);
-    brikora::BuildGameScene(m_scene);
-    game = brikora::GameManager::Current;
+    game = &m_game.Game();
     Frame();
-    const brikora::GameContext& context = m_scene.Service<brikora::GameContext>();
+    const brikora::GameContext& context = m_game.GetScene().Service<brikora::GameContext>();
     levels = context.levels.Get();
     brikora::BallsLevel saved;
     saved.isNull = false;
@@ -164,21 +166,15 @@ class ThrowBallGame {
     }
     levels->SetLastSavedLevel(saved);
     game->StartGame(0.0F, brikora::GameMode::ThrowBall, 0);
-    Run(1.0);
+    m_game.Run(1.0);
   }
-  ~ThrowBallGame() { brikora::GameManager::Current = nullptr; }
-  ThrowBallGame(const ThrowBallGame&) = delete;
-  ThrowBallGame& operator=(const ThrowBallGame&) = delete;
 
-  void Frame() { engine::StepFrame(m_scene, engine::kHeadlessFrameSeconds); }
-  void Run(double seconds) {
-    for (long long i = 0; i < std::llround(seconds / engine::kHeadlessFrameSeconds); ++i) Frame();
-  }
+  void Frame() { m_game.Frame(); }
 
   // A drag straight back, aiming up the open column; the finger lifts in the next frame.
   void Aim() {
     engine::ScriptedInputSource& fingers =
-        *m_scene.Service<engine::Input>().FindSource<engine::ScriptedInputSource>();
+        *m_game.GetScene().Service<engine::Input>().FindSource<engine::ScriptedInputSource>();
     const glm::vec2 from{270.0F, 650.0F};
     const glm::vec2 to{270.0F, 850.0F};
     fingers.TouchBegin(1, from);
@@ -221,35 +217,63 @@ class ThrowBallGame {
                                  player->playerStatus != brikora::PlayerStatus::WaitingBalls &&
                                  player->playerStatus != brikora::PlayerStatus::AimingBalls);
   }
-  const engine::Scene& GetScene() const { return m_scene; }
+  // The spin of each ball once it has flown a step, in the order they were fired: looked at every
+  // frame, a ball is new when it was not there before or is younger than the one last seen there.
+  void NoteSpins(std::vector<float>& spins) {
+    for (const engine::GameObject* ball : levels->throwBallObjects->Children()) {
+      const auto* throwBall = ball->GetComponent<brikora::ThrowBall>();
+      const auto* body = ball->GetComponent<engine::Rigidbody>();
+      if (throwBall == nullptr || body == nullptr || throwBall->lifeTime <= 0.0F) continue;
+      const auto seen = m_seen.find(throwBall);
+      if (seen != m_seen.end() && seen->second <= throwBall->lifeTime) {
+        seen->second = throwBall->lifeTime;
+        continue;
+      }
+      m_seen[throwBall] = throwBall->lifeTime;
+      spins.push_back(body->AngularVelocity());
+    }
+  }
+  std::vector<engine::GameObject*> RowObjects() const { return levels->RowObjects(); }
+  const engine::Scene& GetScene() const { return m_game.GetScene(); }
 
   brikora::GameManager* game = nullptr;
   brikora::LevelManager* levels = nullptr;
 
  private:
-  bench::ScratchDir m_dir;
-  engine::Log m_log{engine::Log::Options{.toStderr = false, .filePath = {}, .capture = false}};
-  engine::Scene m_scene{m_log};
+  bench::BenchGame m_game;
+  std::map<const brikora::ThrowBall*, float> m_seen;
 };
 
-// The same bodies in Box2D alone: the game's world as it stood at the release, a ball fired from
-// the player's spot every 0.1 s with the game's velocity, each kept at speed 25 every step, and a
-// ball that touches the bottom sensor after its first 0.1 s, leaves the field or has flown 30 s
-// taken out.
+// The same bodies doing the same in Box2D alone: the game's world as it stood at the release, a
+// ball fired from the player's spot every 0.1 s with the game's velocity and the spin the game gave
+// the ball of that rank, each kept at speed 25 every step, and a ball that touches the bottom
+// sensor after its first 0.1 s, leaves the field or has flown 30 s taken out. Once the last one is
+// out, the rows as the game had them then (a new one laid at the top) move down one row in 20
+// steps, as the game's turn ends.
 class RawVolley : public b2ContactListener {
  public:
-  RawVolley(const std::vector<BodySpec>& bodies, glm::vec2 gravity, glm::vec2 spawn, glm::vec2 velocity,
-            float ballRadius, float ballMass)
-      : m_world(b2Vec2(gravity.x, gravity.y)),
-        m_spawn(spawn),
-        m_velocity(velocity),
-        m_radius(ballRadius),
-        m_density(ballMass / (b2_pi * ballRadius * ballRadius)) {
+  struct Volley {
+    glm::vec2 gravity{0.0F};
+    glm::vec2 spawn{0.0F};
+    glm::vec2 velocity{0.0F};
+    float ballRadius = 0.45F;
+    float ballMass = 1.0F;
+    std::vector<float> spins;       // by firing rank
+    std::vector<BodySpec> rowsEnd;  // the rows' bodies when the last ball was caught
+  };
+
+  RawVolley(const std::vector<BodySpec>& bodies, Volley volley)
+      : m_world(b2Vec2(volley.gravity.x, volley.gravity.y)),
+        m_volley(std::move(volley)),
+        m_density(m_volley.ballMass / (b2_pi * m_volley.ballRadius * m_volley.ballRadius)) {
     m_world.SetContactListener(this);
-    for (const BodySpec& spec : bodies) Create(spec);
+    for (const BodySpec& spec : bodies) {
+      b2Body* body = Create(spec);
+      if (spec.row) m_rows.push_back(body);
+    }
   }
 
-  // One fixed step; false once the volley has been fired and caught whole.
+  // One fixed step; false once the volley has been fired and caught whole and the rows have moved.
   bool Step() {
     if (m_fired < kVolley && m_steps % kStepsBetweenBalls == 0) Fire();
     for (Ball& ball : m_balls) {
@@ -257,6 +281,11 @@ class RawVolley : public b2ContactListener {
       const float length = v.Length();
       if (length > 0.0F) ball.body->SetLinearVelocity((kThrowSpeed / length) * v);
       ++ball.age;
+    }
+    if (m_moveStepsLeft > 0) {
+      --m_moveStepsLeft;
+      const b2Vec2 down(0.0F, -brikora::LevelManager::kRowStep / brikora::LevelManager::kMoveSteps);
+      for (b2Body* row : m_rows) row->SetTransform(row->GetPosition() + down, row->GetAngle());
     }
     m_world.Step(kStep, engine::PhysicsWorld::kVelocityIterations, engine::PhysicsWorld::kPositionIterations);
     ++m_steps;
@@ -271,7 +300,15 @@ class RawVolley : public b2ContactListener {
         ++i;
       }
     }
-    return m_fired < kVolley || !m_balls.empty();
+    if (m_fired < kVolley || !m_balls.empty()) return true;
+    if (!m_moved) {
+      m_moved = true;
+      m_moveStepsLeft = brikora::LevelManager::kMoveSteps;
+      for (b2Body* row : m_rows) m_world.DestroyBody(row);
+      m_rows.clear();
+      for (const BodySpec& spec : m_volley.rowsEnd) m_rows.push_back(Create(spec));
+    }
+    return m_moveStepsLeft > 0;
   }
   int Flying() const { return static_cast<int>(m_balls.size()); }
 
@@ -292,7 +329,7 @@ class RawVolley : public b2ContactListener {
     bool caught = false;
   };
 
-  void Create(const BodySpec& spec) {
+  b2Body* Create(const BodySpec& spec) {
     b2BodyDef def;
     def.type = spec.type;
     def.position.Set(spec.position.x, spec.position.y);
@@ -302,6 +339,7 @@ class RawVolley : public b2ContactListener {
     def.bullet = spec.bullet;
     def.linearDamping = spec.linearDamping;
     def.angularDamping = spec.angularDamping;
+    def.allowSleep = spec.allowSleep;
     b2Body* body = m_world.CreateBody(&def);
     for (const ShapeSpec& shape : spec.shapes) {
       b2FixtureDef fixture;
@@ -322,19 +360,22 @@ class RawVolley : public b2ContactListener {
       }
       body->CreateFixture(&fixture);
     }
+    return body;
   }
 
   void Fire() {
     b2BodyDef def;
     def.type = b2_dynamicBody;
-    def.position.Set(m_spawn.x, m_spawn.y);
-    def.linearVelocity.Set(m_velocity.x, m_velocity.y);
+    def.position.Set(m_volley.spawn.x, m_volley.spawn.y);
+    def.linearVelocity.Set(m_volley.velocity.x, m_volley.velocity.y);
+    const auto rank = static_cast<std::size_t>(m_fired);
+    def.angularVelocity = rank < m_volley.spins.size() ? m_volley.spins[rank] : 0.0F;
     def.gravityScale = 0.0F;
     def.linearDamping = 0.0F;
     def.angularDamping = 0.0F;
     b2Body* body = m_world.CreateBody(&def);
     b2CircleShape circle;
-    circle.m_radius = m_radius;
+    circle.m_radius = m_volley.ballRadius;
     b2FixtureDef fixture;
     fixture.shape = &circle;
     fixture.density = m_density;
@@ -347,13 +388,14 @@ class RawVolley : public b2ContactListener {
   }
 
   b2World m_world;
-  glm::vec2 m_spawn;
-  glm::vec2 m_velocity;
-  float m_radius;
+  Volley m_volley;
   float m_density;
   std::vector<Ball> m_balls;
+  std::vector<b2Body*> m_rows;
   int m_fired = 0;
   long long m_steps = 0;
+  bool m_moved = false;
+  int m_moveStepsLeft = 0;
 };
 
 // CPU time of this thread: the machine's other load does not count against either side.
@@ -362,6 +404,8 @@ double ThreadSeconds() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
+
+[[gnu::noinline]] void MeasuredFrame(ThrowBallGame& play) { play.Frame(); }
 
 float ThrowBallRadius(const engine::Scene& scene) {
   for (const auto* ball : scene.FindObjectsOfType<brikora::ThrowBall>()) {
@@ -373,34 +417,35 @@ float ThrowBallRadius(const engine::Scene& scene) {
   return 0.45F;
 }
 
-// The whole volley, from the release to the last ball caught, in the game against raw Box2D over
-// the same bodies (target: at most 1.5x). Each iteration is one turn of each side; the ratio is of
-// the medians of the seconds per game second. flying_* are the balls in flight, on average over
-// the physics steps, in each world: alike when both did the same work.
+// The whole turn, from the release to the rows at rest, in the game against raw Box2D doing the
+// same with the same bodies (target: at most 1.5x). Each iteration is one turn of each side; the
+// ratio is of the medians of the seconds per game second. flying_* are the balls in flight, on
+// average over the frames (game) and the steps (raw), and steps_* the physics steps of the turn in
+// each world: alike when both did the same work.
 void BM_ThrowBall_VolleyVsRawBox2D(benchmark::State& state) {
   bench::Samples game;
   bench::Samples raw;
   double gameFlying = 0.0;
   double rawFlying = 0.0;
   double volleySeconds = 0.0;
+  long long rawSteps = 0;
   int bodies = 0;
   int bricks = 0;
+  std::size_t spun = 0;
+  std::size_t rowBodies = 0;
   for (auto _ : state) {
     std::vector<BodySpec> snapshot;
-    glm::vec2 spawn{0.0F};
-    glm::vec2 velocity{0.0F};
-    glm::vec2 gravity{0.0F};
-    float radius = 0.45F;
-    float mass = 1.0F;
+    RawVolley::Volley volley;
     {
       ThrowBallGame play;
       play.Aim();
-      snapshot = SnapshotWorld(play.GetScene());
+      const std::size_t rowsAtRelease = play.RowObjects().size();
+      snapshot = SnapshotWorld(play.GetScene(), play.RowObjects());
       auto* physics = play.GetScene().FindService<engine::PhysicsWorld>();
-      gravity = physics->Gravity();
+      volley.gravity = physics->Gravity();
       bodies = physics->BodyCount();
       bricks = static_cast<int>(play.levels->Bricks().size());
-      spawn = glm::vec2(play.game->activePlayerManager->GetTransform().Position());
+      volley.spawn = glm::vec2(play.game->activePlayerManager->GetTransform().Position());
       long long frames = 0;
       double flyingFrames = 0.0;
       double seconds = 0.0;
@@ -408,43 +453,59 @@ void BM_ThrowBall_VolleyVsRawBox2D(benchmark::State& state) {
       // The frame that lifts the finger fires the first ball; the volley lasts until the turn ends.
       do {
         const double start = ThreadSeconds();
-        play.Frame();
+        MeasuredFrame(play);
         seconds += ThreadSeconds() - start;
         ++frames;
         flyingFrames += play.Flying();
+        play.NoteSpins(volley.spins);
         if (!first) {
           first = play.FirstBallVelocity();
           if (first) {
-            radius = ThrowBallRadius(play.GetScene());
-            mass = play.BallMass();
+            volley.ballRadius = ThrowBallRadius(play.GetScene());
+            volley.ballMass = play.BallMass();
+          }
+        }
+        // The last ball caught lays the new row; the rows move from the next step on.
+        if (volley.rowsEnd.empty() && play.RowObjects().size() > rowsAtRelease) {
+          for (BodySpec& body : SnapshotWorld(play.GetScene(), play.RowObjects())) {
+            if (body.row) volley.rowsEnd.push_back(std::move(body));
           }
         }
       } while (!play.VolleyOver() && frames < kMaxVolleyFrames);
-      velocity = first.value_or(glm::vec2(0.0F, kThrowSpeed));
+      volley.velocity = first.value_or(glm::vec2(0.0F, kThrowSpeed));
       volleySeconds = static_cast<double>(frames) * engine::kHeadlessFrameSeconds;
       game.Add(seconds / volleySeconds);
       gameFlying = flyingFrames / static_cast<double>(frames);
+      spun = volley.spins.size();
+      rowBodies = volley.rowsEnd.size();
     }
-    RawVolley field(snapshot, gravity, spawn, velocity, radius, mass);
-    // As many steps as the game's volley took, or fewer when the raw volley is over first.
+    RawVolley field(snapshot, std::move(volley));
+    // As many steps as the game's turn took, or fewer when the raw one is over first.
     const auto gameSteps = std::llround(volleySeconds / kStep);
     long long steps = 0;
     double flyingSteps = 0.0;
+    bool going = true;
     const double start = ThreadSeconds();
-    while (steps < gameSteps && field.Step()) {
+    while (going && steps < gameSteps) {
+      going = field.Step();
       ++steps;
       flyingSteps += field.Flying();
     }
     const double seconds = ThreadSeconds() - start;
     raw.Add(seconds / (static_cast<double>(steps) * kStep));
     rawFlying = flyingSteps / static_cast<double>(std::max<long long>(steps, 1));
+    rawSteps = steps;
   }
   const double gameFrames = 1.0 / engine::kHeadlessFrameSeconds;
   state.counters["game_frame_us"] = game.Median() / gameFrames * 1e6;
   state.counters["raw_step_us"] = raw.Median() * kStep * 1e6;
   state.counters["volley_s"] = volleySeconds;
+  state.counters["steps_game"] = std::round(volleySeconds / kStep);
+  state.counters["steps_raw"] = static_cast<double>(rawSteps);
   state.counters["flying_game"] = gameFlying;
   state.counters["flying_raw"] = rawFlying;
+  state.counters["spins"] = static_cast<double>(spun);
+  state.counters["row_bodies_moved"] = static_cast<double>(rowBodies);
   state.counters["bodies"] = bodies;
   state.counters["bricks"] = bricks;
   state.counters["game_vs_raw_ratio"] = game.Median() / raw.Median();

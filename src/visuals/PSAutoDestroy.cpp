@@ -8,7 +8,11 @@ namespace brikora {
 void PSAutoDestroy::Start() { ps = GetComponent<engine::ParticleSystem>(); }
 
 void PSAutoDestroy::Update() {
-  if (ps != nullptr && isPlayed && !ps->IsAlive()) GetScene().Destroy(GetGameObject());
+  if (!isPlayed) {
+    SetResting(true);  // until armed
+    return;
+  }
+  if (ps != nullptr && !ps->IsAlive()) GetScene().Destroy(GetGameObject());
 }
 
 }  // namespace brikora

@@ -50,6 +50,20 @@ TEST_F(PSAutoDestroyTest, AnEffectThatWasNeverArmedStays) {
   EXPECT_TRUE(Exists("played"));
 }
 
+// Unarmed effects rest out of the frame; arming one late, after its particles died, still
+// removes it at the next frame.
+TEST_F(PSAutoDestroyTest, AnEffectArmedAfterItsParticlesDiedGoesAtTheNextFrame) {
+  engine::ParticleSystem& effect = Effect("late");
+  Frames(1);
+  effect.Play();
+  Advance(1.0);
+  ASSERT_FALSE(effect.IsAlive());
+  EXPECT_TRUE(Exists("late"));
+  effect.GetComponent<PSAutoDestroy>()->isPlayed = true;
+  Frames(1);
+  EXPECT_FALSE(Exists("late"));
+}
+
 TEST_F(PSAutoDestroyTest, AnArmedEffectWithoutParticlesIsNeverRemoved) {
   engine::GameObject& object = scene->CreateObject("bare");
   object.AddComponent<PSAutoDestroy>().isPlayed = true;

@@ -59,6 +59,7 @@ void ParticleSystem::Play() {
   EnsureBuffer();
   m_playing = true;
   m_emitting = true;
+  SetResting(false);
   m_time = 0.0F;
   m_rateCarry = 0.0F;
   // Seeded from where and when it plays: repeatable runs, yet two bricks breaking together
@@ -85,6 +86,7 @@ void ParticleSystem::Emit(int count) {
   EnsureBuffer();
   const glm::mat4 world = m_moves ? GetTransform().LocalToWorld() : glm::mat4(1.0F);
   for (int i = 0; i < count && m_count < m_particles.size(); ++i) EmitOne(world);
+  if (m_count > 0) SetResting(false);
 }
 
 void ParticleSystem::EmitBursts(float from, float to, bool includeFrom) {
@@ -188,8 +190,12 @@ void ParticleSystem::Simulate(float seconds) {
 }
 
 void ParticleSystem::Update() {
-  // Most systems rest between their one-shot bursts (five on every brick): no time to look up.
-  if (m_count == 0 && !m_emitting && !m_playing) return;
+  // Most systems rest between their one-shot bursts (five on every brick): out of the frame's
+  // walk until Play or Emit gives them something to do.
+  if (m_count == 0 && !m_emitting && !m_playing) {
+    SetResting(true);
+    return;
+  }
   Simulate(GetScene().GetTime().DeltaTime());
 }
 

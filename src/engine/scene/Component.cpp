@@ -13,7 +13,7 @@ bool Component::IsActiveAndEnabled() const { return m_enabled && m_gameObject->A
 void Component::SetEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;
-  m_runnable = enabled && m_gameObject->ActiveInHierarchy();
+  SetRunnable(enabled && m_gameObject->ActiveInHierarchy());
   if (enabled) GetScene().m_startsPending = true;
   if (!m_awoken || !m_gameObject->ActiveInHierarchy()) return;
   if (enabled && !m_enableSent) {
@@ -23,6 +23,18 @@ void Component::SetEnabled(bool enabled) {
     m_enableSent = false;
     OnDisable();
   }
+}
+
+void Component::SetRunnable(bool runnable) {
+  if (m_runnable == runnable) return;
+  m_runnable = runnable;
+  GetScene().RefreshWalks(*this);
+}
+
+void Component::SetResting(bool resting) {
+  if (m_resting == resting) return;
+  m_resting = resting;
+  if (m_gameObject != nullptr) GetScene().RefreshWalks(*this);
 }
 
 Scheduler::RoutineId Component::StartCoroutine(Routine routine, std::string name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -65,9 +66,18 @@ class Component {
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
 
+ protected:
+  // A resting component gets no Update and no FixedUpdate until it stops resting: for one that
+  // has nothing to do until it is told (a particle system between its bursts), so that the
+  // frame does not walk it. Everything else (routines, events, Start) goes on as usual.
+  void SetResting(bool resting);
+  bool Resting() const { return m_resting; }
+
  private:
   friend class GameObject;
   friend class Scene;
+
+  void SetRunnable(bool runnable);
 
   GameObject* m_gameObject = nullptr;
   bool m_enabled = true;
@@ -80,6 +90,10 @@ class Component {
   // IsActiveAndEnabled() kept up to date by its object, so that the frame's walk over the
   // components reads no object.
   bool m_runnable = false;
+  bool m_resting = false;
+  bool m_inUpdateWalk = false;
+  bool m_inFixedWalk = false;
+  std::uint64_t m_order = 0;  // attach number: the frame calls components in this order
 };
 
 }  // namespace engine

@@ -21,7 +21,7 @@ void GameObject::RefreshActiveInHierarchy() {
   const bool now = m_activeSelf && (m_parent == nullptr || m_parent->m_activeInHierarchy);
   if (now == m_activeInHierarchy) return;
   m_activeInHierarchy = now;
-  for (const auto& component : m_components) component->m_runnable = now && component->m_enabled;
+  for (const auto& component : m_components) component->SetRunnable(now && component->m_enabled);
   // Parents first when waking, so a child's Awake sees its parent awake.
   if (now) m_scene.Activate(*this);
   for (GameObject* child : m_children) child->RefreshActiveInHierarchy();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +80,7 @@ class GameObject {
   bool m_activeInHierarchy = true;
   bool m_destroyPending = false;
   bool m_destroyed = false;
+  std::uint64_t m_serial = 0;  // creation number: the scene keeps its objects in this order
   Transform m_transform;
   GameObject* m_parent = nullptr;
   std::vector<GameObject*> m_children;

@@ -39,6 +39,7 @@ void Scene::UnregisterSystem(SceneSystem* system) { std::erase(m_systems, system
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
   m_objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& object = *m_objects.back();
+  object.m_serial = m_nextSerial++;
   if (parent != nullptr) object.SetParent(parent, false);
   return object;
 }
@@ -104,8 +105,7 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) con
 void Scene::OnComponentAttached(Component& component, bool hasUpdate, bool hasFixedUpdate) {
   component.m_hasUpdate = hasUpdate;
   component.m_hasFixedUpdate = hasFixedUpdate;
-  if (hasUpdate) m_updateList.push_back(&component);
-  if (hasFixedUpdate) m_fixedList.push_back(&component);
+  component.m_order = m_nextOrder++;
   m_startList.push_back(&component);
   m_startsPending = true;
   if (m_wakeSuppressed == 0 && component.GetGameObject().ActiveInHierarchy()) WakeComponent(component);
@@ -155,6 +155,7 @@ void Scene::RunPendingStarts() {
       continue;
     }
     component->m_started = true;
+    RefreshWalks(*component);
     component->Start();
     any = true;
   }
@@ -169,25 +170,13 @@ void Scene::Frame(double unscaledSeconds) {
   for (int step = 0; step < steps; ++step) {
     RunPendingStarts();
     m_time.SetInFixedStep(true);
-    const std::size_t count = m_fixedList.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      Component* component = m_fixedList[i];
-      if (component->m_runnable && component->m_started && !component->m_destroyed) {
-        component->FixedUpdate();
-      }
-    }
+    m_fixedWalk.Run([](Component& component) { component.FixedUpdate(); });
     for (SceneSystem* system : m_systems) system->PhysicsStep(*this, Time::kFixedDeltaTime);
     m_time.SetInFixedStep(false);
   }
 
   RunPendingStarts();
-  const std::size_t count = m_updateList.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* component = m_updateList[i];
-    if (component->m_runnable && component->m_started && !component->m_destroyed) {
-      component->Update();
-    }
-  }
+  m_updateWalk.Run([](Component& component) { component.Update(); });
 
   m_scheduler.RunDue();
   for (SceneSystem* system : m_systems) system->LateUpdate(*this);
@@ -213,8 +202,31 @@ void Scene::DestroyNow(GameObject& object) {
     if (component.m_awoken) component.OnDestroy();
     m_scheduler.StopOwner(&component);
     component.m_destroyed = true;
+    RefreshWalks(component);
+    if (!component.m_started) m_startListDirty = true;
   }
-  m_listsDirty = true;
+  m_destroyed.push_back(&object);
+}
+
+void Scene::RefreshWalks(Component& component) {
+  const bool live =
+      component.m_runnable && component.m_started && !component.m_destroyed && !component.m_resting;
+  if (component.m_hasUpdate && live != component.m_inUpdateWalk) {
+    component.m_inUpdateWalk = live;
+    if (live) {
+      m_updateWalk.Add(component, component.m_order);
+    } else {
+      m_updateWalk.Remove(component.m_order);
+    }
+  }
+  if (component.m_hasFixedUpdate && live != component.m_inFixedWalk) {
+    component.m_inFixedWalk = live;
+    if (live) {
+      m_fixedWalk.Add(component, component.m_order);
+    } else {
+      m_fixedWalk.Remove(component.m_order);
+    }
+  }
 }
 
 void Scene::FlushDestroyed() {
@@ -224,19 +236,26 @@ void Scene::FlushDestroyed() {
     queue.swap(m_destroyQueue);
     for (GameObject* object : queue) DestroyNow(*object);
   }
-  if (!m_listsDirty) return;
-  m_listsDirty = false;
-  const auto gone = [](const Component* c) { return c->m_destroyed; };
-  std::erase_if(m_updateList, gone);
-  std::erase_if(m_fixedList, gone);
-  std::erase_if(m_startList, gone);
-  for (const auto& object : m_objects) {
-    if (!object->m_destroyed) continue;
+  if (m_destroyed.empty()) return;
+  if (m_startListDirty) {
+    m_startListDirty = false;
+    std::erase_if(m_startList, [](const Component* c) { return c->m_destroyed; });
+  }
+  std::uint64_t first = m_destroyed.front()->m_serial;
+  for (GameObject* object : m_destroyed) {
+    first = std::min(first, object->m_serial);
     if (object->m_parent != nullptr && !object->m_parent->m_destroyed) {
-      std::erase(object->m_parent->m_children, object.get());
+      std::erase(object->m_parent->m_children, object);
     }
   }
-  std::erase_if(m_objects, [](const auto& o) { return o->m_destroyed; });
+  m_destroyed.clear();
+  // Objects stay in creation order: only the part from the oldest destroyed one on is compacted
+  // (most that go, balls and effects, are young).
+  const auto from =
+      std::lower_bound(m_objects.begin(), m_objects.end(), first,
+                       [](const auto& o, std::uint64_t serial) { return o->m_serial < serial; });
+  m_objects.erase(std::remove_if(from, m_objects.end(), [](const auto& o) { return o->m_destroyed; }),
+                  m_objects.end());
 }
 
 std::vector<Component*> Scene::AwakeComponents() const {

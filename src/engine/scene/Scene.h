@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentWalk.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneSystem.h"
@@ -77,6 +78,9 @@ class Scene {
   friend class Component;
 
   void OnComponentAttached(Component& component, bool hasUpdate, bool hasFixedUpdate);
+  // After a component's runnable, started, destroyed or resting state changed: it joins or
+  // leaves the Update and FixedUpdate walks.
+  void RefreshWalks(Component& component);
   void Activate(GameObject& object);    // after the object became active in the hierarchy
   void Deactivate(GameObject& object);  // after it became inactive
   void WakeComponent(Component& component);
@@ -92,12 +96,18 @@ class Scene {
   Time m_time;
   Scheduler m_scheduler;
   std::vector<std::unique_ptr<GameObject>> m_objects;
-  std::vector<Component*> m_updateList;  // null entries are compacted at the end of the frame
-  std::vector<Component*> m_fixedList;
+  // The components Update and FixedUpdate will call: runnable, started, not resting, in attach
+  // order. Walking every attached one instead (hundreds of resting particle systems, a hidden
+  // field) was a tenth of a frame.
+  ComponentWalk m_updateWalk;
+  ComponentWalk m_fixedWalk;
+  std::uint64_t m_nextOrder = 1;
+  std::uint64_t m_nextSerial = 1;
   std::vector<Component*> m_startList;
   std::vector<GameObject*> m_destroyQueue;
-  int m_wakeSuppressed = 0;  // > 0 while a prefab recipe runs
-  bool m_listsDirty = false;
+  std::vector<GameObject*> m_destroyed;  // destroyed since the last flush, still owned
+  bool m_startListDirty = false;         // a component destroyed before its Start
+  int m_wakeSuppressed = 0;              // > 0 while a prefab recipe runs
   // Set when a component may have become ready to start (woken, enabled, its object activated):
   // components of inactive objects wait in the start list, and walking it every fixed step and
   // frame for nothing showed in profiles.

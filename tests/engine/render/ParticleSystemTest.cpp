@@ -55,6 +55,37 @@ TEST_F(ParticleSystemTest, BurstEmitsItsCountAtOnceAndParticlesDieAtTheirLifetim
   EXPECT_FALSE(ps.IsPlaying()) << "a cycle that does not loop ends";
 }
 
+// A finished system leaves the frame's walk; Play and Emit must bring it back, or its particles
+// would never age.
+TEST_F(ParticleSystemTest, AFinishedSystemPlaysAndEmitsAgainAfterResting) {
+  auto s = Quiet();
+  s.looping = false;
+  s.playOnAwake = false;
+  s.duration = 0.1F;
+  s.bursts = {{0.05F, 5}};  // not at once: only the frames' Updates fire it
+  s.startLifetime = 0.2F;
+  ParticleSystem& ps = Add(s);
+  Advance(0.5);
+  for (int round = 0; round < 2; ++round) {
+    ps.Play();
+    Advance(0.1);
+    EXPECT_EQ(ps.ParticleCount(), 5U) << "round " << round;
+    Advance(0.3);
+    EXPECT_FALSE(ps.IsAlive()) << "round " << round;
+    Advance(0.5);
+  }
+  ps.Emit(3);
+  Advance(0.1);
+  EXPECT_EQ(ps.ParticleCount(), 3U);
+  Advance(0.2);
+  EXPECT_EQ(ps.ParticleCount(), 0U) << "emitted particles age while the system is not playing";
+  ps.GetGameObject().SetActive(false);
+  ps.GetGameObject().SetActive(true);
+  ps.Play();
+  Advance(0.3);
+  EXPECT_FALSE(ps.IsAlive()) << "after a deactivation too";
+}
+
 TEST_F(ParticleSystemTest, PlayingAgainWhilePlayingDoesNothing) {
   auto s = Quiet();
   s.bursts = {{0.0F, 30}};
