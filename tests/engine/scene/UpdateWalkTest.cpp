@@ -252,6 +252,39 @@ TEST_F(UpdateWalkOrderTest, AComponentThatRestsBeforeItsStartStillStartsAndWakes
   EXPECT_EQ(counter.updates, 3);
 }
 
+// Start comes in attach order; a Start that activates an object ahead of it starts that one in
+// the same pass, one behind it at the next pass (here the next frame's, as no physics step falls
+// in between), and each is updated only once started.
+TEST_F(UpdateWalkOrderTest, StartsFollowTheAttachOrderAndWhatAStartActivates) {
+  class Starter : public engine::Component {
+   public:
+    Starter(std::string& journal, char id) : m_journal(journal), m_id(id) {}
+    void Start() override {
+      m_journal += static_cast<char>(m_id - 'a' + 'A');
+      if (activates != nullptr) activates->SetActive(true);
+    }
+    void Update() override { m_journal += m_id; }
+    engine::GameObject* activates = nullptr;
+
+   private:
+    std::string& m_journal;
+    char m_id;
+  };
+  std::vector<Starter*> starters;
+  for (const char id : std::string("abcde")) {
+    starters.push_back(&scene->CreateObject(std::string(1, id)).AddComponent<Starter>(journal, id));
+  }
+  starters[0]->GetGameObject().SetActive(false);
+  starters[3]->GetGameObject().SetActive(false);
+  starters[1]->activates = &starters[3]->GetGameObject();  // ahead of b
+  starters[4]->activates = &starters[0]->GetGameObject();  // behind e
+  scene->Frame(kFrame);
+  EXPECT_EQ(journal, "BCDEbcde");
+  journal.clear();
+  scene->Frame(kFrame);
+  EXPECT_EQ(journal, "Aabcde");
+}
+
 TEST_F(UpdateWalkOrderTest, DestroyingManyObjectsKeepsTheRestFindableInCreationOrder) {
   std::vector<engine::GameObject*> objects;
   for (int i = 0; i < 12; ++i) {
