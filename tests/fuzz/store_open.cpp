@@ -85,6 +85,11 @@ int CopiesIn(const fs::path& folder) {
 
 }  // namespace
 
+// SQLite as Debian builds it has no small-block allocator of its own: its every allocation goes
+// through AddressSanitizer's. A 16 MB quarantine still holds the blocks freed over several inputs,
+// but is reused while it is in the cache instead of faulting in fresh pages (a tenth faster).
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }  // NOLINT
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fs::path& folder = Folder();
   (void)QuietLog().TakeCaptured();

@@ -93,9 +93,13 @@ bool IsContentError(int rc) {
          primary == SQLITE_ERROR || primary == SQLITE_READONLY;
 }
 
-// While a store is opened: SQLite also reports some damage to the schema as out of memory. Such
-// a file is moved aside (it is kept) rather than leaving the game unable to save at every start.
-bool IsOpenContentError(int rc) { return IsContentError(rc) || (rc & 0xff) == SQLITE_NOMEM; }
+// While a store is opened: SQLite also reports some damage to the schema as out of memory, or as
+// a string or blob too big (a cut file). Such a file is moved aside (it is kept) rather than
+// leaving the game unable to save at every start.
+bool IsOpenContentError(int rc) {
+  const int primary = rc & 0xff;
+  return IsContentError(rc) || primary == SQLITE_NOMEM || primary == SQLITE_TOOBIG;
+}
 
 std::string PathText(const std::filesystem::path& path) { return path.string(); }
 
@@ -321,6 +325,28 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() const {
     return code == SQLITE_DONE ? SQLITE_OK : code;
   };
 
+  // The statements the store keeps; a prefs table of another shape (another program's) cannot
+  // take them.
+  auto prepareStatements = [&]() -> std::optional<OpenResult> {
+    auto prepare = [&](const char* sql, Stmt& out) {
+      sqlite3_stmt* stmt = nullptr;
+      const int code = sqlite3_prepare_v3(raw, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+      out.reset(stmt);
+      return code;
+    };
+    if ((rc = prepare("INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) ON CONFLICT (key) "
+                      "DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                      m_upsert)) != SQLITE_OK ||
+        (rc = prepare("SELECT kind, value FROM prefs WHERE key = ?1", m_select)) != SQLITE_OK ||
+        (rc = prepare("DELETE FROM prefs WHERE key = ?1", m_delete)) != SQLITE_OK ||
+        (rc = prepare("DELETE FROM prefs", m_deleteAll)) != SQLITE_OK) {
+      OpenResult result{sqlite3_errmsg(raw), IsContentError(rc)};
+      CloseDb();
+      return result;
+    }
+    return std::nullopt;
+  };
+
   // What makes the file no usable store: read-only, damaged, another program's tables.
   auto checkContent = [&]() -> std::optional<OpenResult> {
     std::string check;
@@ -343,7 +369,10 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() const {
                      &hasPrefs)) != SQLITE_OK) {
       return fail(rc);
     }
-    if (hasPrefs == "0") {
+    if (hasPrefs != "0") {
+      // Before the switch to WAL, which writes the header: such a file goes aside as it was.
+      if (auto bad = prepareStatements()) return bad;
+    } else {
       if (tables != "0") return OpenResult{"it holds other tables than the game's", true};
       // A file of one page is a store whose first open ended before its table was made; more
       // pages held a table once.
@@ -405,22 +434,9 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() const {
              nullptr);
   if (rc != SQLITE_OK) return fail(rc);
 
-  auto prepare = [&](const char* sql, Stmt& out) {
-    sqlite3_stmt* stmt = nullptr;
-    const int code = sqlite3_prepare_v3(raw, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-    out.reset(stmt);
-    return code;
-  };
-  if ((rc = prepare("INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) ON CONFLICT (key) "
-                    "DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                    m_upsert)) != SQLITE_OK ||
-      (rc = prepare("SELECT kind, value FROM prefs WHERE key = ?1", m_select)) != SQLITE_OK ||
-      (rc = prepare("DELETE FROM prefs WHERE key = ?1", m_delete)) != SQLITE_OK ||
-      (rc = prepare("DELETE FROM prefs", m_deleteAll)) != SQLITE_OK) {
-    // Another table of that name (another program's file): its values cannot be read.
-    OpenResult result{sqlite3_errmsg(raw), IsContentError(rc)};
-    CloseDb();
-    return result;
+  // Not yet prepared when the file held no prefs table.
+  if (!m_upsert) {
+    if (auto bad = prepareStatements()) return *bad;
   }
 
   std::string applicationId;

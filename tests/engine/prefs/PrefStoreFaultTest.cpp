@@ -235,6 +235,11 @@ TEST_F(PrefStoreFaultTest, DamagedFilesAreKeptAsTheyWereAndANewStoreSaves) {
       {"read-version-0.db", "damaged"},
       // SQLite reports this damage to the schema as out of memory.
       {"schema-out-of-memory.db", "out of memory"},
+      // ... and this cut one as a string or blob too big.
+      {"schema-too-big.db", "string or blob too big"},
+      // A prefs table the store's statements cannot use: found before the switch to WAL.
+      {"prefs-other-columns.db", "no column named key"},
+      {"prefs-key-not-unique.db", "ON CONFLICT clause does not match"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
