@@ -361,19 +361,23 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() const {
       return OpenResult{"the file can only be read", true, true};
     }
 
-    std::string tables;
+    std::string entries;
     std::string hasPrefs;
     std::string pages;
-    if ((rc = single("SELECT count(*) FROM sqlite_master WHERE type = 'table'", &tables)) != SQLITE_OK ||
+    if ((rc = single("SELECT count(*) FROM sqlite_master", &entries)) != SQLITE_OK ||
         (rc = single("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
                      &hasPrefs)) != SQLITE_OK) {
       return fail(rc);
     }
-    if (hasPrefs != "0") {
-      // Before the switch to WAL, which writes the header: such a file goes aside as it was.
-      if (auto bad = prepareStatements()) return bad;
+    if (entries != "0") {
+      // SQLite's own reading of the schema decides, not what its rows say (a damaged row's type
+      // is no text): the store's statements must prepare. Before the switch to WAL, which writes
+      // the header: a file they do not fit goes aside as it was.
+      if (auto bad = prepareStatements()) {
+        if (hasPrefs == "0") return OpenResult{"it holds other tables than the game's", true};
+        return bad;
+      }
     } else {
-      if (tables != "0") return OpenResult{"it holds other tables than the game's", true};
       // A file of one page is a store whose first open ended before its table was made; more
       // pages held a table once.
       if (single("PRAGMA page_count", &pages) == SQLITE_OK && pages != "0" && pages != "1") {
