@@ -170,6 +170,7 @@ class Source:
         self.headers = set()   # project headers it includes, directly or not
         self.types = set()     # the namespace-scope classes, enums and aliases, qualified
         self.scope = ""
+        self.known_names = None
 
 
 def lex(text, src):
@@ -525,12 +526,17 @@ def changes(first, then):
     spelled = then.ids | then.declares | set(then.usings)
     if first.declares & spelled:
         return True
+    # the project headers `then` reads after `first` see `first`'s names too
+    new = then.headers - first.headers
+    if first.declares and any(first.declares & header(h, None)[2] for h in new):
+        return True
     # Project headers `first` brings in that `then` alone would not read: a class they declare
     # could hide one `then` means (engine::ui::Image and engine::Image)
-    known = set().union(*(header(h, None)[0] for h in then.headers)) | then.types
-    known_names = {}
-    for q in known:
-        known_names.setdefault(q.rsplit("::", 1)[-1], set()).add(q)
+    if then.known_names is None:
+        then.known_names = {}
+        for q in set().union(*(header(h, None)[0] for h in then.headers)) | then.types:
+            then.known_names.setdefault(q.rsplit("::", 1)[-1], set()).add(q)
+    known_names = then.known_names
     for h in first.headers - then.headers:
         for q in header(h, None)[0]:
             name = q.rsplit("::", 1)[-1]
@@ -549,11 +555,11 @@ _headers = {}
 
 
 def header(path, root):
-    """(names a project header declares at namespace scope, project headers it includes)."""
+    """(classes a project header declares, project headers it includes, names it spells)."""
     if path not in _headers:
-        _headers[path] = (set(), [])
+        _headers[path] = (set(), [], set())
         src = analyse(path)
-        _headers[path] = (src.types, includes(path, root))
+        _headers[path] = (src.types, includes(path, root), src.ids)
     return _headers[path]
 
 
