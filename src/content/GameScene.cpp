@@ -58,6 +58,7 @@
 #include "engine/scene/AssetDir.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Toast.h"
 #include "engine/ui/UiSystem.h"
 #include "field/HitBallManager.h"
@@ -77,6 +78,7 @@
 #include "platform/UrlOpener.h"
 #include "screens/AndroidQuit.h"
 #include "screens/BreakPointCanvas.h"
+#include "screens/CameraResizer.h"
 #include "screens/CanvasManager.h"
 #include "screens/CostumeManager.h"
 #include "screens/GameModesCanvas.h"
@@ -115,12 +117,20 @@ constexpr glm::vec3 kLavaScale{21.0F, 1.6F, 1.0F};
 
 constexpr const char* kPageNotOpened = "The page could not be opened";
 
+// The game camera, kept fitted to the window by its resizer, behind a black cover while the view
+// changes.
 engine::Camera& AddCamera(engine::Scene& scene) {
   engine::GameObject& object = scene.CreateObject("Main Camera");
+  object.SetActive(false);  // the resizer wakes with its cover set
   object.SetTag("MainCamera");
   object.GetTransform().SetPosition(kCameraPosition);
   auto& camera = object.AddComponent<engine::Camera>();
   camera.SetOrthographicSize(kCameraSize);
+  auto& resizer = object.AddComponent<CameraResizer>();
+  if (const auto* assets = scene.FindService<engine::AssetDir>()) {
+    resizer.blackFrame = &engine::ui::LoadLayout(scene, assets->Path("ui/BlackFrame.xml"));
+  }
+  object.SetActive(true);
   return camera;
 }
 

@@ -77,9 +77,11 @@ void BuildPlayer(engine::GameObject& root, const GameContext& context, const Cos
   engine::GameObject& label = scene.CreateObject("Text", &root);
   label.GetTransform().SetLocalPosition({kFlatPart.centre, 0.0F});
   auto& text = label.AddComponent<engine::TextMesh>();
-  text.SetFontSize(24);
-  text.SetCharacterSize(0.2F);
-  text.SetOutlineWidth(2);
+  // About 19 pixels tall with a heavy dark edge: it must read over the busy flat look (a dotted
+  // golf ball, a checked football) behind it.
+  text.SetFontSize(30);
+  text.SetCharacterSize(0.24F);
+  text.SetOutlineWidth(4);
   text.SetColor(glm::vec4(1.0F));
   text.SetSortingOrder(kTextOrder);
 

@@ -29,8 +29,9 @@ struct CharacterPart {
 inline constexpr CharacterPart kBodyPart{"bodyBall", {0.0F, 0.0F}, {2.0F, 2.0F}};
 inline constexpr CharacterPart kEyesPart{"eyes", {0.0F, 0.22F}, {1.0F, 0.5F}};
 inline constexpr CharacterPart kBrowsPart{"kaşes", {0.0F, 0.52F}, {1.0F, 0.25F}};
-// The ball count's backing: the flat look, beside the body's lower right.
-inline constexpr CharacterPart kFlatPart{"2dCharPlane", {0.95F, -0.85F}, {0.8F, 0.8F}};
+// The ball count's backing: the flat look, beside the body's lower right. Its centre stays close
+// enough to the body that a four-digit count still fits the window with the player at the edge.
+inline constexpr CharacterPart kFlatPart{"2dCharPlane", {0.95F, -0.85F}, {0.95F, 0.95F}};
 
 inline constexpr std::array<CharacterPart, 15> kAccessoryParts = {{
     {"birdHair", {0.0F, 1.05F}, {0.8F, 0.7F}},

@@ -12,8 +12,12 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -145,6 +149,77 @@ fs::path CopyName(const fs::path& store) {
     name = WithSuffix(base, fmt::format("-{}", n));
   }
   return name;
+}
+
+// A kept store's name, as CopyName makes it: "<store>.before-import-" + a UTC stamp
+// (YYYYMMDDTHHMMSSZ), "-N" when the stamp's name was taken, "-wal" or "-shm" for the store's
+// companions. Any other name is no copy of ours.
+struct KeptCopyName {
+  std::string base;  // the copy's own name, without a companion's ending
+  std::string stamp;
+  unsigned long long number = 1;
+};
+
+std::optional<KeptCopyName> ParseCopyName(std::string_view store, std::string_view name) {
+  const std::string prefix = std::string(store) + ".before-import-";
+  if (!name.starts_with(prefix)) return std::nullopt;
+  std::string_view base = name;
+  for (std::string_view companion : {"-wal", "-shm"}) {
+    if (base.ends_with(companion)) {
+      base.remove_suffix(companion.size());
+      break;
+    }
+  }
+  std::string_view rest = base.substr(prefix.size());
+  constexpr std::string_view kStampShape = "00000000T000000Z";
+  if (rest.size() < kStampShape.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kStampShape.size(); ++i) {
+    const bool digit = rest[i] >= '0' && rest[i] <= '9';
+    if (kStampShape[i] == '0' ? !digit : rest[i] != kStampShape[i]) return std::nullopt;
+  }
+  KeptCopyName parsed{std::string(base), std::string(rest.substr(0, kStampShape.size()))};
+  rest.remove_prefix(kStampShape.size());
+  if (rest.empty()) return parsed;
+  if (rest.size() < 2 || rest.size() > 10 || rest[0] != '-') return std::nullopt;
+  rest.remove_prefix(1);
+  if (!std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  parsed.number = std::stoull(std::string(rest));
+  return parsed;
+}
+
+// Removes the stores kept by earlier imports beyond the newest kKeptImportCopies (the one just
+// kept, `kept`, always stays). Only files named as CopyName names them are touched; the live
+// store never is. Gives how many copies went.
+int PruneKeptCopies(const fs::path& store, const fs::path& kept) {
+  const std::string storeName = store.filename().string();
+  std::vector<KeptCopyName> copies;
+  std::error_code ec;
+  for (fs::directory_iterator it(store.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const auto parsed = ParseCopyName(storeName, name);
+    if (!parsed || parsed->base != name || !it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    copies.push_back(*parsed);
+  }
+  std::sort(copies.begin(), copies.end(), [](const KeptCopyName& a, const KeptCopyName& b) {
+    return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
+  });
+  const std::string keptName = kept.filename().string();
+  int others = 0;
+  int removed = 0;
+  for (const KeptCopyName& copy : copies) {
+    if (copy.base == keptName) continue;
+    if (++others < kKeptImportCopies) continue;
+    const fs::path path = store.parent_path() / copy.base;
+    for (std::string_view companion : {"-wal", "-shm"}) {
+      if (fs::is_regular_file(fs::symlink_status(WithSuffix(path, companion), ec))) {
+        fs::remove(WithSuffix(path, companion), ec);
+      }
+    }
+    if (fs::remove(path, ec)) ++removed;
+  }
+  return removed;
 }
 
 // Keeps the store as it is under `copy`: a second name of the same file when the file system has
@@ -383,11 +458,16 @@ SaveTransferResult ImportSave(const LaunchOptions& options, const std::string& f
   // What is left of the old store beside the new one belongs to the copy.
   fs::remove(WithSuffix(store, "-wal"), ec);
   fs::remove(WithSuffix(store, "-shm"), ec);
+  const int pruned = kept.empty() ? 0 : PruneKeptCopies(store, kept);
   SyncFolder(dir);
   const std::size_t count = entries.size();
   if (kept.empty()) return {kSaveTransferDone, fmt::format("imported {} values from {}", count, file)};
-  return {kSaveTransferDone,
-          fmt::format("imported {} values from {}; the save it replaced is kept as {}", count, file, kept)};
+  const std::string older = pruned == 0
+                                ? std::string()
+                                : fmt::format(" ({} older kept {} removed: the newest {} stay)", pruned,
+                                              pruned == 1 ? "save" : "saves", kKeptImportCopies);
+  return {kSaveTransferDone, fmt::format("imported {} values from {}; the save it replaced is kept as {}{}",
+                                         count, file, kept, older)};
 }
 
 }  // namespace brikora

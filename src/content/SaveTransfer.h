@@ -62,10 +62,12 @@ SaveTransferResult ExportSave(const std::string& dataDir, const std::string& fil
 // Replaces the store in `options.dataDir` with the values of the save file `file`, after checking
 // all of it (SaveFile.h) and every value through the game's own readers (CheckSaveRecords).
 // The replaced store stays in the folder as "prefs.db.before-import-<UTC time>" (a store that
-// the game, or an export, can open); a new store is made whole beside the old one and renamed
+// the game, or an export, can open); of the stores so kept, the newest kKeptImportCopies stay and
+// older ones are removed; a new store is made whole beside the old one and renamed
 // over it. Refused with nothing changed while a game runs on the folder. A missing data folder
 // is made (mode 0700) once the file has passed its checks.
 SaveTransferResult ImportSave(const LaunchOptions& options, const std::string& file);
+inline constexpr int kKeptImportCopies = 5;
 
 // What the game's readers would mend in `records` at a start and in play (each record's owner
 // reads it as the game does: the brick level, the economy record, the throw-ball level, the

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace brikora {
 
@@ -33,6 +35,17 @@ void BallsLevel::Repair(RecordRepair& repair, int levelCount) {
   playerPositionX =
       repair.Finite("playerPositionX", playerPositionX, -9.0F, 9.0F, 0.0F, "the player stands in the middle");
   LevelID = repair.Clamp("LevelID", LevelID, 0, levelCount);
+  std::vector<std::int32_t> cells;
+  for (const std::int32_t cell : GemCells) {
+    if (cell < 0 || cell >= kRows * kColumns) {
+      repair.Note("GemCells", fmt::format("cell {} is off the field; dropped", cell));
+    } else if (std::find(cells.begin(), cells.end(), cell) != cells.end()) {
+      repair.Note("GemCells", fmt::format("cell {} is given twice; one dropped", cell));
+    } else {
+      cells.push_back(cell);
+    }
+  }
+  GemCells = std::move(cells);
 }
 
 }  // namespace brikora

@@ -10,8 +10,9 @@ namespace brikora {
 
 // The saved throw-ball game: the life of every standing brick by row (0 the top) and column (0
 // the left), the score, whether the record was saved by a game, whether the game's first game
-// over is still to come, where the player stands, and the numbered level played (0 the endless
-// game). LevelID is the last field: a text written before it existed still reads.
+// over is still to come, where the player stands, the numbered level played (0 the endless game)
+// and the cells of the gem pickups nobody has taken yet. LevelID and GemCells come last: a text
+// written before they existed still reads.
 class BallsLevel {
  public:
   static constexpr std::string_view kXmlName = "BallsLevel";
@@ -27,12 +28,15 @@ class BallsLevel {
   bool isFirstTour = true;
   float playerPositionX = 0.0F;
   std::int32_t LevelID = 0;
+  // row x kColumns + column of every gem pickup still standing in the field.
+  std::vector<std::int32_t> GemCells;
 
   // 9 new rows of 7 zeros.
   void ClearBlockArray();
   // Mends what the game never writes, each noted under its field: the array cut or filled to
   // 9 x 7, negative lives 0, a negative score 0, a player off the field (or not finite) in the
-  // middle, a level number outside 0..levelCount the endless game.
+  // middle, a level number outside 0..levelCount the endless game, a gem cell off the field or
+  // given twice dropped.
   void Repair(RecordRepair& repair, int levelCount);
 
   template <class V>
@@ -43,6 +47,7 @@ class BallsLevel {
     v("isFirstTour", r.isFirstTour);
     v("playerPositionX", r.playerPositionX);
     v("LevelID", r.LevelID);
+    v("GemCells", r.GemCells);
   }
 };
 

@@ -13,6 +13,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "levelmode/LevelManager.h"
 #include "levelmode/TextMeshScript.h"
 
 namespace brikora {
@@ -59,6 +60,7 @@ bool Gem::Collect() {
   if (IsCollected()) return false;
   m_collected = true;
   Context().gems->Gem_Collected();
+  if (LevelManager* levels = Context().levels.Get()) levels->GemTaken(GetTransform().Position());
   GetScene().GetLog().Infof("Gem: {} collected", LabelText());
   if (idleParticle != nullptr) idleParticle->Stop();
   if (collectedParticle != nullptr) collectedParticle->Play();

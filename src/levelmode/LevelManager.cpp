@@ -17,6 +17,7 @@
 #include "field/HitBallManager.h"
 #include "field/Wall.h"
 #include "field/WallManager.h"
+#include "levelmode/Gem.h"
 #include "levelmode/PlayerCreator.h"
 #include "levelmode/PlayerManager.h"
 #include "platform/Random.h"
@@ -69,7 +70,7 @@ void LevelManager::FindContainers() {
 
 BallsLevel LevelManager::LastSavedLevel() {
   DataManager& data = *Context().data;
-  StoredRecord<BallsLevel> stored = ReadRecord<BallsLevel>(data, kLastSavedLevelKey, {"LevelID"});
+  StoredRecord<BallsLevel> stored = ReadRecord<BallsLevel>(data, kLastSavedLevelKey, {"LevelID", "GemCells"});
   stored.record.Repair(stored.repair, levelCount);
   stored.Finish(data, GetScene().GetLog());
   return std::move(stored.record);
@@ -138,12 +139,15 @@ void LevelManager::AddRowToLevel(int currentScore, int rowIndex) {
     taken[3] = true;
   }
   const int gemColumn = GemColumn(currentScore, taken);
-  if (gemColumn >= 0 && gemPrefab.build) {
-    FindContainers();
-    engine::GameObject& gem = GetScene().Instantiate(gemPrefab, CellPosition(rowIndex, gemColumn),
-                                                     glm::quat(1.0F, 0.0F, 0.0F, 0.0F), blockObjects);
-    gem.SetName(std::string(kGemName));
-  }
+  if (gemColumn >= 0) AddGem(rowIndex, gemColumn);
+}
+
+void LevelManager::AddGem(int rowIndex, int columnIndex) {
+  if (!gemPrefab.build) return;
+  FindContainers();
+  engine::GameObject& gem = GetScene().Instantiate(gemPrefab, CellPosition(rowIndex, columnIndex),
+                                                   glm::quat(1.0F, 0.0F, 0.0F, 0.0F), blockObjects);
+  gem.SetName(std::string(kGemName));
 }
 
 int LevelManager::GemColumn(int currentScore, const std::vector<bool>& taken) {
@@ -230,6 +234,34 @@ void LevelManager::SaveLevel() {
     record.BlockArray[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
         ClampToInt(wall->life);
   }
+  // The pickups still standing come back with the game, as its bricks do.
+  record.GemCells.clear();
+  for (engine::GameObject* object : Gems()) {
+    const Gem* gem = object->GetComponentInChildren<Gem>(true);
+    const glm::vec3 at = object->GetTransform().Position();
+    const int row = RowOf(at.y);
+    const int column = ColumnOf(at.x);
+    if ((gem != nullptr && gem->IsCollected()) || row < 0 || row >= kRows || column < 0 ||
+        column >= kColumns) {
+      continue;
+    }
+    const int cell = row * kColumns + column;
+    if (std::find(record.GemCells.begin(), record.GemCells.end(), cell) == record.GemCells.end()) {
+      record.GemCells.push_back(cell);
+    }
+  }
+  SetLastSavedLevel(record);
+}
+
+void LevelManager::GemTaken(const glm::vec3& position) {
+  BallsLevel record = LastSavedLevel();
+  if (record.isNull || record.GemCells.empty()) return;
+  // The save was made with the rows at rest: during a move the cell is the one it is leaving.
+  const float moved = m_moveStepsLeft > 0 ? kRowStep - RowsTargetYDif : 0.0F;
+  const int cell = RowOf(position.y + moved) * kColumns + ColumnOf(position.x);
+  const auto found = std::find(record.GemCells.begin(), record.GemCells.end(), cell);
+  if (found == record.GemCells.end()) return;
+  record.GemCells.erase(found);
   SetLastSavedLevel(record);
 }
 
@@ -244,6 +276,7 @@ void LevelManager::OpenSavedLevel(bool isOpenReviveLevel) {
       if (life > 0) AddBrick(row, column, saved.Score, life);
     }
   }
+  for (const std::int32_t cell : saved.GemCells) AddGem(cell / kColumns, cell % kColumns);
 }
 
 void LevelManager::CreateReviveLevel() {
@@ -260,6 +293,7 @@ void LevelManager::CreateReviveLevel() {
   revive.playerPositionX = saved.playerPositionX;
   revive.LevelID = saved.LevelID;
   revive.BlockArray = saved.BlockArray;
+  revive.GemCells = saved.GemCells;
   revive.BlockArray[6].assign(kColumns, 0);
   revive.BlockArray[7].assign(kColumns, 0);
   reviveLevel = std::move(revive);

@@ -90,6 +90,9 @@ class LevelManager : public GameComponent, public ThrowBallMode {
   // The brick at `rowIndex`, `columnIndex`; a brick of row 0 takes a fresh life (`life` is then
   // ignored): currentScore + 1, or 2 x currentScore + 2 one time in four.
   void AddBrick(int rowIndex, int columnIndex, int currentScore, int life);
+  // A gem pickup at `position` was taken: the saved game forgets it at once, so that a game
+  // continued from the last save cannot pay it again.
+  void GemTaken(const glm::vec3& position);
   // The score reached the active level's target: marks it completed and ends the game.
   bool CheckLevelComplete(int score);
 
@@ -128,6 +131,8 @@ class LevelManager : public GameComponent, public ThrowBallMode {
 
  private:
   void FindContainers();
+  // A gem pickup in that cell, if the scene gave a template.
+  void AddGem(int rowIndex, int columnIndex);
   void SuspendMainField();
   int LevelScoreOf(int level) const;
 

@@ -176,6 +176,20 @@ void PlayerManager::Freeze() {
   if (ptController != nullptr) ptController->HidePath();
 }
 
+void PlayerManager::KeepBallCountInView() {
+  // The count stands on the side of the body that faces the middle of the field, so that a long
+  // one never runs off the window with the player at a side wall.
+  const float side = GetTransform().Position().x > 0.0F ? -1.0F : 1.0F;
+  for (engine::GameObject* part :
+       {ballCountText != nullptr ? &ballCountText->GetGameObject() : nullptr, ballCountPlane}) {
+    if (part == nullptr) continue;
+    glm::vec3 at = part->GetTransform().LocalPosition();
+    if (at.x * side >= 0.0F) continue;
+    at.x = -at.x;
+    part->GetTransform().SetLocalPosition(at);
+  }
+}
+
 void PlayerManager::SetLabel(int count) {
   if (ballCountText != nullptr) ballCountText->SetText(fmt::format("x{}", count));
 }
@@ -183,6 +197,7 @@ void PlayerManager::SetLabel(int count) {
 void PlayerManager::Update() {
   const float dt = GetScene().GetTime().DeltaTime();
   lifeTime += dt;
+  KeepBallCountInView();
   if (m_showPlaneInFrames > 0 && --m_showPlaneInFrames == 0 && ballCountPlane != nullptr) {
     ballCountPlane->SetActive(true);
   }

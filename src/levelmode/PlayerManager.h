@@ -77,6 +77,8 @@ class PlayerManager : public GameComponent {
   glm::vec3 ThrowVector(const ActiveFinger& finger) const;
 
  private:
+  // Puts the ball count and its backing on the body's side nearer the field's middle.
+  void KeepBallCountInView();
   bool InputOpen() const;
   void SetLabel(int count);
   int m_showPlaneInFrames = 0;

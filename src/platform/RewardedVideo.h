@@ -34,6 +34,10 @@ class RewardedVideoProvider {
   virtual bool IsRewardedVideoReady() const = 0;
   // Shows the ready video; without one the failed event is raised at once.
   virtual void ShowRewardedVideo() = 0;
+  // The system back key: a video on screen takes it, as a phone's full-screen ad does, and
+  // closes early without its reward (as its own close button would). False, doing nothing,
+  // when no video shows.
+  virtual bool CloseForBackKey() { return false; }
 
   void SetRewardedHandler(RewardedHandler handler) { m_onRewarded = std::move(handler); }
   void SetClosedHandler(ClosedHandler handler) { m_onClosed = std::move(handler); }
@@ -69,6 +73,7 @@ class FakeRewardedVideoProvider final : public RewardedVideoProvider {
   void LoadRewardedVideo() override;
   bool IsRewardedVideoReady() const override { return m_ready && !m_showing; }
   void ShowRewardedVideo() override;
+  bool CloseForBackKey() override { return CloseShow(); }
 
   // Makes the video ready (or not) now. Ready stays on until a show takes the video.
   void SetReady(bool ready) { m_ready = ready; }

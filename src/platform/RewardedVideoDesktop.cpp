@@ -60,6 +60,12 @@ void DesktopRewardedVideoProvider::ShowRewardedVideo() {
   }
 }
 
+bool DesktopRewardedVideoProvider::CloseForBackKey() {
+  if (m_overlay == nullptr || m_overlay->Finished()) return false;
+  m_overlay->Finish(false);
+  return true;
+}
+
 void DesktopRewardedVideoProvider::OnOverlayFinished(bool watched) {
   if (m_overlay != nullptr) m_overlay->m_provider = nullptr;
   m_overlay = nullptr;

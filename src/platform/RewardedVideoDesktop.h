@@ -40,6 +40,7 @@ class DesktopRewardedVideoProvider final : public RewardedVideoProvider {
   void LoadRewardedVideo() override;
   bool IsRewardedVideoReady() const override;
   void ShowRewardedVideo() override;
+  bool CloseForBackKey() override;
 
   const Options& GetOptions() const { return m_options; }
   bool IsLoading() const { return m_loading && !IsRewardedVideoReady(); }

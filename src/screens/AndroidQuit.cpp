@@ -7,6 +7,7 @@
 #include "engine/ui/Toast.h"
 #include "platform/GameServices.h"
 #include "platform/RatingDialog.h"
+#include "platform/RewardedVideo.h"
 
 namespace brikora {
 
@@ -33,6 +34,11 @@ void AndroidQuit::Update() {
 }
 
 bool AndroidQuit::CloseOpenDialog() {
+  // A video on screen is the topmost of all: the key is its, as a phone's ad takes it.
+  if (auto* video = GetScene().FindService<platform::RewardedVideoProvider>();
+      video != nullptr && video->CloseForBackKey()) {
+    return true;
+  }
   if (auto* dialog = GetScene().FindService<platform::RatingDialog>();
       dialog != nullptr && dialog->IsOpen()) {
     return dialog->Dismiss();

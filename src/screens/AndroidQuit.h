@@ -33,7 +33,7 @@ class AndroidQuit : public engine::Component {
   void Update() override;
 
  private:
-  // Closes the platform's dialog on screen; false when none is open.
+  // Closes the video or the platform's dialog on screen; false when none is open.
   bool CloseOpenDialog();
 };
 

@@ -1,5 +1,6 @@
 #include "screens/GameOverCanvas.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toast.h"
 #include "levelmode/LevelManager.h"
@@ -84,6 +86,20 @@ void GameOverCanvas::HideBadges() {
   }
 }
 
+void GameOverCanvas::FitWindow(bool withRevive) {
+  if (reviveButton == nullptr || replayNextButton == nullptr) return;
+  engine::GameObject* window = reviveButton->GetGameObject().Parent();
+  engine::ui::RectTransform* rect = window != nullptr ? engine::ui::RectTransform::Of(*window) : nullptr;
+  const engine::ui::RectTransform* revive = engine::ui::RectTransform::Of(reviveButton->GetGameObject());
+  const engine::ui::RectTransform* replay = engine::ui::RectTransform::Of(replayNextButton->GetGameObject());
+  if (rect == nullptr || revive == nullptr || replay == nullptr) return;
+  if (m_windowHeight < 0.0F) m_windowHeight = rect->SizeDelta().y;
+  const float band = std::max(revive->AnchoredPosition().y - replay->AnchoredPosition().y, 0.0F);
+  glm::vec2 size = rect->SizeDelta();
+  size.y = withRevive ? m_windowHeight : m_windowHeight - band;
+  rect->SetSizeDelta(size);
+}
+
 void GameOverCanvas::ShowReplayNext(bool next, bool clickable) {
   if (replayNextButton != nullptr) replayNextButton->SetInteractable(clickable);
   if (replayNextButtonImage != nullptr) replayNextButtonImage->SetSprite(next ? nextIcon : replayIcon);
@@ -113,6 +129,7 @@ void GameOverCanvas::ShowEndlessPanel() {
     reviveButton->GetGameObject().SetActive(true);
     reviveButton->SetInteractable(false);
   }
+  FitWindow(true);
   // The game's record was cleared by the game over (a fresh one would read as a first game), so
   // the controller's word counts: a revived game is neither counted again nor revived again.
   if (!isFirstTour) return;
@@ -142,6 +159,7 @@ void GameOverCanvas::ShowLevelPanel() {
   if (scoreText != nullptr) scoreText->SetText(fmt::format("{:03}", lastPlayedLevelID));
   SetStatus(completed ? "Completed" : "Failed", completed ? kGreen : kRed);
   if (reviveButton != nullptr) reviveButton->GetGameObject().SetActive(false);
+  FitWindow(false);
 }
 
 void GameOverCanvas::Click() { Context().sound->Play_Sound("butonClick", kClickVolume); }

@@ -102,6 +102,9 @@ class GameOverCanvas : public BaseCanvas, public GameOverScreen {
   void SetStatus(std::string_view text, const glm::vec4& colour);
   void ShowReplayNext(bool next, bool clickable);
   void HideBadges();
+  // The window holds the revive button's band only while the button is there: without it the
+  // window is shorter by that band, so the buttons below close up under the status line.
+  void FitWindow(bool withRevive);
   // Also once hidden: a second press while the screen leaves would start a second game.
   bool Locked() const { return buttonLock > 0.0F || !m_open; }
   void Click();
@@ -111,6 +114,7 @@ class GameOverCanvas : public BaseCanvas, public GameOverScreen {
   float m_sinceShow = 0.0F;
   bool m_reviveOffered = false;
   float m_adCheck = 0.0F;
+  float m_windowHeight = -1.0F;  // the window's height with the revive band, once read
 };
 
 }  // namespace brikora

@@ -5,6 +5,7 @@
 
 #include "core/DataManager.h"
 #include "core/GameManager.h"
+#include "engine/log/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -54,6 +55,7 @@ void HomeCanvas::Show() {
   ShowBuiltButtons();
   if (isGiftReady && isGiftReady()) ShineButton(giftButton, true);
   showTime = 0.0F;
+  m_settled = false;
   UpdateMoreGamesButton();
   UpdateEarnButton();
 }
@@ -63,12 +65,24 @@ void HomeCanvas::Hide() {
   BaseCanvas::Hide();
 }
 
+void HomeCanvas::OnDisable() { GetScene().GetLog().Info("HomeCanvas: gone"); }
+
 void HomeCanvas::Update() {
   const float dt = GetScene().GetTime().DeltaTime();
   showTime += dt;
   buttonLock -= dt;
   UpdateMoreGamesButton();
   UpdateEarnButton();
+  LogWhenSettled();
+}
+
+void HomeCanvas::LogWhenSettled() {
+  if (m_settled || showTime <= kShowDelay) return;
+  for (const auto* animation : GetGameObject().GetComponentsInChildren<engine::ui::UiAnimation>()) {
+    if (animation->GetState() != engine::ui::UiAnimation::State::Shown) return;
+  }
+  m_settled = true;
+  GetScene().GetLog().Info("HomeCanvas: settled");
 }
 
 void HomeCanvas::ShowBuiltButtons() {

@@ -68,9 +68,14 @@ class HomeCanvas : public BaseCanvas {
   std::function<void()> initShop;
 
   void Start() override;
+  // Also writes "HomeCanvas: settled" to the log once a showing's move-in has ended: what a
+  // window test waits for before it clicks a home button.
   void Update() override;
   void Show() override;
   void Hide() override;
+  // Writes "HomeCanvas: gone" to the log: the screen has finished leaving and the screens under
+  // it take touches again.
+  void OnDisable() override;
 
   void PlayButton_Click();
   // Leaves for the throw-ball mode's screen, where its endless game and levels start.
@@ -98,6 +103,9 @@ class HomeCanvas : public BaseCanvas {
   bool HasScreen(BaseCanvas* CanvasManager::*slot) const;
   void UpdateMoreGamesButton();
   void UpdateEarnButton();
+  void LogWhenSettled();
+
+  bool m_settled = false;
 };
 
 }  // namespace brikora

@@ -75,8 +75,6 @@ void IdleCanvas::TakeButton_Click(int multiplier) {
   if (multiplier == 1) {
     sound.Play_Sound("itemCollected", 0.25F);
     Context().economy->TakeIdleMoney(1);
-  } else if (playIdleX2Ad) {
-    playIdleX2Ad();
   } else {
     Context().admob->PlayIncentivizedAd(IncentivizedType::IdleX2Multiplier);
   }
@@ -114,10 +112,7 @@ engine::Routine IdleCanvas::IncreaseIdleAmountText(float stepSize, float seconds
   isAnimDone = true;
 }
 
-bool IdleCanvas::AdAvailable() const {
-  if (isIncentivizedAdAvailable) return isIncentivizedAdAvailable();
-  return Context().admob->IsIncentivizedAdAvailable();
-}
+bool IdleCanvas::AdAvailable() const { return Context().admob->IsIncentivizedAdAvailable(); }
 
 void IdleCanvas::PlayConfetti() {
   if (m_confetti != nullptr) m_confetti->Play();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,11 +51,6 @@ class IdleCanvas : public BaseCanvas, public IdleScreen {
   bool IsIdleScreenOpen() const override { return isOpen; }
   // The count-up has ended; the take buttons act only then.
   bool isAnimDone = false;
-
-  // When set, used instead of the ads manager: a rewarded video is ready / play one paying
-  // IdleX2Multiplier (its reward must call EconomyManager::TakeIdleMoney(2)).
-  std::function<bool()> isIncentivizedAdAvailable;
-  std::function<void()> playIdleX2Ad;
 
   // Wires the references left empty from the children named as in assets/ui/IdleCanvas.xml.
   void Awake() override;

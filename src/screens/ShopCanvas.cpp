@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -71,7 +72,20 @@ void ShopCanvas::Start() {
 }
 
 void ShopCanvas::Update() {
-  if (currencyText != nullptr) currencyText->SetText(std::to_string(Context().gems->GemCount()));
+  const int gems = Context().gems->GemCount();
+  if (currencyText != nullptr) currencyText->SetText(std::to_string(gems));
+  // Gems may arrive while the shop is open (a video's reward).
+  if (gems != m_pricedFor) UpdatePriceButtons(gems);
+}
+
+void ShopCanvas::UpdatePriceButtons(int gems) {
+  m_pricedFor = gems;
+  for (engine::GameObject* window : charWindows) {
+    const int charID = WindowId(*window);
+    engine::GameObject* buy = charID < 0 ? nullptr : window->FindChild("CharButton");
+    auto* button = buy != nullptr ? buy->GetComponent<engine::ui::Button>() : nullptr;
+    if (button != nullptr) button->SetInteractable(gems >= CostumeManager::GetCostumePrice(charID));
+  }
 }
 
 void ShopCanvas::Show() {
@@ -115,6 +129,7 @@ void ShopCanvas::PrepareCharMenu() {
       price->SetText(std::to_string(CostumeManager::GetCostumePrice(charID)));
     }
   }
+  UpdatePriceButtons(Context().gems->GemCount());
   if (preview != nullptr) preview->Refresh();
 }
 

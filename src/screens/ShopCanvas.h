@@ -56,7 +56,7 @@ class ShopCanvas : public BaseCanvas {
   void Awake() override;
   // Hides the screen and the earn button, and checks the earn button every 0.1 s from now on.
   void Start() override;
-  // While showing: the gem count.
+  // While showing: the gem count, and the price buttons' state when the count has changed.
   void Update() override;
 
   // Activates the screen, fades the backdrop in over 0.5 s, moves in.
@@ -66,7 +66,9 @@ class ShopCanvas : public BaseCanvas {
   // Shows the skins panel, lights its tab, clicks unless silent, and redraws the windows.
   void CharsButton_Click(bool isSilence);
   // Owned windows lose their cover and buy button and show whether they are chosen; the others
-  // show their price. A window is never put back to not owned. The preview shows the choice.
+  // show their price, on a buy button that takes a press only while the gems cover it (greyed
+  // otherwise, as the field's buy buttons are). A window is never put back to not owned. The
+  // preview shows the choice.
   void PrepareCharMenu();
   // Buys and chooses the skin when the gems cover its price and it is not owned yet; else
   // nothing happens, and no sound plays.
@@ -88,9 +90,13 @@ class ShopCanvas : public BaseCanvas {
 
  private:
   void PlaySound(const char* name, float volume) const;
+  // Each price button takes a press exactly when `gems` cover its price.
+  void UpdatePriceButtons(int gems);
 
   // Shown and not yet closed (the object stays active for its move-out).
   bool m_open = false;
+  // The count the price buttons were last set for; -1 before the first.
+  int m_pricedFor = -1;
 };
 
 }  // namespace brikora

@@ -9,7 +9,11 @@
 #include "core/GameSession.h"
 #include "economy/EconomyManager.h"
 #include "engine/app/Clipboard.h"
+#include "engine/app/Runner.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -21,6 +25,7 @@
 #include "platform/RewardedVideo.h"
 #include "screens/AndroidQuit.h"
 #include "screens/BreakPointCanvas.h"
+#include "screens/CameraResizer.h"
 #include "screens/CanvasManager.h"
 #include "screens/CostumeManager.h"
 #include "screens/GameModesCanvas.h"
@@ -87,8 +92,6 @@ TEST_F(GameSceneWiringTest, TheRemainingHooksAreConnected) {
   EXPECT_NE(context.stats->androidStatsManager, nullptr);
   EXPECT_NE(context.stats->iosStatsManager, nullptr);
   EXPECT_TRUE(context.home->isGiftReady);
-  EXPECT_FALSE(context.idle->isIncentivizedAdAvailable) << "a test's stand-in, never the game's";
-  EXPECT_FALSE(context.idle->playIdleX2Ad);
 }
 
 // The unlock reward reaches the level marks and the modes screen only through the scene's hooks.
@@ -126,6 +129,64 @@ TEST_F(GameSceneWiringTest, TheUnlockRewardUnlocksTheOfferedLevelAndRedrawsTheGr
   admob.GiveReward();
   EXPECT_FALSE(levels.GetLevelLockStatus(51));
   EXPECT_FALSE(levels.GetLevelLockStatus(0));
+}
+
+// The idle screen's doubling goes through the scene's ads manager to the rewarded video, whose
+// reward takes the idle money twice.
+TEST_F(GameSceneWiringTest, TheIdleScreensDoublingPlaysTheScenesVideo) {
+  const brikora::GameContext& context = Context();
+  auto* ads = dynamic_cast<platform::FakeRewardedVideoProvider*>(
+      scene->FindService<platform::RewardedVideoProvider>());
+  ASSERT_NE(ads, nullptr) << "headless runs use the fake video";
+  Advance(0.5);
+  brikora::IdleCanvas& idle = *context.idle;
+  brikora::EconomyManager& economy = *context.economy;
+  economy.EcoPack().IdleMoney = brikora::BigInteger(60);
+  const brikora::BigInteger before = economy.EcoPack().CollectibleMoney;
+  idle.Show();
+  Advance(0.2);
+  ASSERT_TRUE(idle.isAnimDone);
+  EXPECT_FALSE(idle.takeX2Button->Interactable()) << "no video ready yet";
+  ads->SetReady(true);
+  Advance(0.2);
+  ASSERT_TRUE(idle.takeX2Button->Interactable());
+  ASSERT_TRUE(idle.takeX2Button->Click());
+  ASSERT_TRUE(ads->IsShowing());
+  EXPECT_EQ(economy.EcoPack().IdleMoney, brikora::BigInteger(60)) << "left to the reward";
+  ads->CompleteShow();
+  EXPECT_EQ(economy.EcoPack().CollectibleMoney, before + brikora::BigInteger(120));
+  EXPECT_EQ(economy.EcoPack().IdleMoney, brikora::BigInteger(0));
+}
+
+// The game camera follows the window's shape: its resizer refits the portrait view behind the
+// black cover, and the screens, drawn through the camera, go with it.
+TEST_F(GameSceneWiringTest, TheGameCameraFollowsTheWindowBehindTheBlackCover) {
+  engine::Camera& camera = *Context().mainCamera;
+  auto* resizer = camera.GetComponent<brikora::CameraResizer>();
+  ASSERT_NE(resizer, nullptr);
+  EXPECT_EQ(resizer->camera, &camera);
+  ASSERT_NE(resizer->blackFrame, nullptr);
+  ASSERT_NE(resizer->frameTransform, nullptr) << "the cover's Canvas/DarkPanel";
+  EXPECT_FALSE(resizer->blackFrame->ActiveSelf());
+  Advance(1.5);
+  EXPECT_EQ(resizer->RelayoutCount(), 0) << "the 540 x 960 view fits already";
+
+  auto& backend = dynamic_cast<engine::NullRenderBackend&>(scene->Service<engine::Renderer>().Backend());
+  backend.SetOutputSize({900, 960});
+  for (int frame = 0; frame < 20 && resizer->RelayoutCount() == 0; ++frame)
+    scene->Frame(engine::kHeadlessFrameSeconds);
+  ASSERT_EQ(resizer->RelayoutCount(), 1) << "at the next physics step";
+  EXPECT_TRUE(resizer->blackFrame->ActiveInHierarchy()) << "the cover hides the change";
+  Advance(0.1);
+  EXPECT_FALSE(resizer->blackFrame->ActiveSelf());
+  const engine::Camera::PixelRect& rect = camera.GetPixelRect();
+  EXPECT_EQ(rect.x, 180.0F);
+  EXPECT_EQ(rect.y, 0.0F);
+  EXPECT_EQ(rect.width, 540.0F);
+  EXPECT_EQ(rect.height, 960.0F);
+  const engine::ui::UiRect home = Context().home->GetComponent<engine::ui::Canvas>()->PixelRect();
+  EXPECT_EQ(home.min, glm::vec2(180.0F, 0.0F)) << "the home screen is drawn in the view";
+  EXPECT_EQ(home.max, glm::vec2(720.0F, 960.0F));
 }
 
 // The links the lower folders call upwards through are the parts themselves.

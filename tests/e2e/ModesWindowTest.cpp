@@ -1,6 +1,3 @@
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -12,6 +9,7 @@
 #include "e2e/GameProcess.h"
 #include "e2e/StoreEdit.h"
 #include "e2e/WindowHelpers.h"
+#include "e2e/WindowedGame.h"
 #include "support/PngImage.h"
 #include "support/WindowTest.h"
 #include "support/XvfbSession.h"
@@ -24,11 +22,10 @@ using testing_support::RunGame;
 using testing_support::Shell;
 using testing_support::TempDir;
 using testing_support::UntilLogged;
+using testing_support::WindowedGame;
 using testing_support::Xdo;
 using testing_support::XvfbSession;
 
-// The home screen's throw-mode button, in window pixels (y from the top).
-constexpr int kModesButton[] = {270, 810};
 // The level grid: five buttons a row, 88 pixels apart, the first centred here.
 constexpr int kFirstLevel[] = {84, 318};
 constexpr int kLevelPitch = 88;
@@ -59,34 +56,6 @@ bool Blue(const Rgb& c) { return c.b > c.r + 60 && c.b > c.g + 20; }
 bool Orange(const Rgb& c) { return c.r > 180 && c.r > c.g + 40 && c.g > c.b + 40; }
 bool Gray(const Rgb& c) { return std::abs(c.r - c.b) < 30 && std::abs(c.r - c.g) < 30 && c.r > 70; }
 
-// A windowed run of `seconds` of real time that saves its last frame.
-class WindowedGame {
- public:
-  WindowedGame(const TempDir& data, const std::string& screenshot, double seconds) {
-    m_pid = fork();
-    if (m_pid == 0) {
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      const char* asan = std::getenv("ASAN_OPTIONS");
-      setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
-      setenv("XDG_CONFIG_HOME", testing_support::ConfigHome(data).c_str(), 1);
-      const std::string dir = data.Path().string();
-      const std::string length = std::to_string(seconds);
-      execl(BRIKORA_BINARY, BRIKORA_BINARY, "--data-dir", dir.c_str(), "--seconds", length.c_str(),
-            "--screenshot", screenshot.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  bool WaitForWindow() const { return Shell("xdotool search --sync --name Brikora >/dev/null 2>&1") == 0; }
-  bool Finish() {
-    int status = 0;
-    if (m_pid <= 0 || waitpid(m_pid, &status, 0) != m_pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-
- private:
-  pid_t m_pid = -1;
-};
-
 class ModesWindowTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -104,11 +73,18 @@ class ModesWindowTest : public testing::Test {
     ASSERT_NE(opened, nullptr);
     opened->SetInt("CompletedLevelCount", 2);
   }
+  static void SetUpTestSuite() { modesButton = testing_support::HomeCentreOf("HomeCanvas/ModesButton"); }
+
   std::string Shot(const char* name) const { return shots.Path(name); }
-  // Presses the home screen's throw-mode button until the modes screen is asked for.
-  static bool OpenModes(const TempDir& data) {
-    return UntilLogged(data, "ModesCanvas", [] { return Xdo("click", kModesButton[0], kModesButton[1]); });
+  // Once the home screen has moved in, presses its throw-mode button until the modes screen is
+  // asked for.
+  static bool OpenModes(const WindowedGame& game, const TempDir& data) {
+    return game.WaitForHome() &&
+           UntilLogged(data, "ModesCanvas", [] { return Xdo("click", modesButton.x, modesButton.y); });
   }
+
+  // The home screen's throw-mode button, in window pixels (y from the top).
+  static inline glm::ivec2 modesButton{-1};
 
   XvfbSession xvfb;
   TempDir data;
@@ -117,8 +93,7 @@ class ModesWindowTest : public testing::Test {
 
 TEST_F(ModesWindowTest, TheGridShowsTheLevelsInTheirColours) {
   WindowedGame game(data, Shot("modes-grid.png"), 10.0);
-  ASSERT_TRUE(game.WaitForWindow());
-  ASSERT_TRUE(OpenModes(data));
+  ASSERT_TRUE(OpenModes(game, data));
   ASSERT_TRUE(game.Finish());
   const PngImage image(Shot("modes-grid.png"));
   ASSERT_TRUE(image.Ok()) << image.Error();
@@ -136,8 +111,7 @@ TEST_F(ModesWindowTest, TheGridShowsTheLevelsInTheirColours) {
 
 TEST_F(ModesWindowTest, AnOrangeLevelOpensTheUnlockOffer) {
   WindowedGame game(data, Shot("modes-unlock.png"), 10.0);
-  ASSERT_TRUE(game.WaitForWindow());
-  ASSERT_TRUE(OpenModes(data));
+  ASSERT_TRUE(OpenModes(game, data));
   const Point offer = LevelCentre(4);
   ASSERT_TRUE(UntilLogged(data, "UnlockLevelCanvas", [offer] { return Xdo("click", offer.x, offer.y); }));
   ASSERT_TRUE(game.Finish());
@@ -151,8 +125,7 @@ TEST_F(ModesWindowTest, AnOrangeLevelOpensTheUnlockOffer) {
 // unlocks the level, blue in the grid.
 TEST_F(ModesWindowTest, AWatchedVideoUnlocksTheLevel) {
   WindowedGame game(data, Shot("modes-unlocked.png"), 24.0);
-  ASSERT_TRUE(game.WaitForWindow());
-  ASSERT_TRUE(OpenModes(data));
+  ASSERT_TRUE(OpenModes(game, data));
   const Point offer = LevelCentre(4);
   ASSERT_TRUE(UntilLogged(data, "UnlockLevelCanvas", [offer] { return Xdo("click", offer.x, offer.y); }));
   ASSERT_TRUE(UntilLogged(data, "Unlock: a video for level 4",
@@ -167,8 +140,7 @@ TEST_F(ModesWindowTest, AWatchedVideoUnlocksTheLevel) {
 
 TEST_F(ModesWindowTest, TheEndlessGameOpensWithTheHint) {
   WindowedGame game(data, Shot("modes-hint.png"), 10.0);
-  ASSERT_TRUE(game.WaitForWindow());
-  ASSERT_TRUE(OpenModes(data));
+  ASSERT_TRUE(OpenModes(game, data));
   ASSERT_TRUE(
       UntilLogged(data, "InGameCanvas", [] { return Xdo("click", kEndlessButton[0], kEndlessButton[1]); }));
   ASSERT_TRUE(game.Finish());

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -155,6 +156,73 @@ TEST(SaveTransferTest, TheReplacedStoreIsKeptAndOpens) {
   ASSERT_EQ(Save("--export-save", restored, out, scratch).status, 0);
   EXPECT_EQ(Slurp(out), Slurp(hereBefore));
   EXPECT_EQ(DumpOf(restored, scratch)["gems"], 42);
+  EXPECT_EQ(DumpOf(here, scratch)["gems"], 5);
+}
+
+// Every import keeps the store it replaces; of those copies only the newest few stay. Older
+// ones go with their companion files, while the live store, the copy just made and anything not
+// named as a kept copy is left alone.
+TEST(SaveTransferTest, OnlyTheNewestKeptStoresStay) {
+  TempDir scratch;
+  const fs::path played = PlayedGame(scratch);
+  const fs::path file = scratch / "backup.brikora-save";
+  ASSERT_EQ(Save("--export-save", played, file, scratch).status, 0);
+  const fs::path here = scratch / "here";
+  std::vector<std::string> args = kRunArgs;
+  args.insert(args.end(), {"--data-dir", here.string()});
+  ASSERT_EQ(RunGame(args, "advance 0.5\nquit\n", scratch).status, 0);
+
+  const std::string prefix = "prefs.db.before-import-";
+  // Oldest first; "-10" is newer than "-2" of the same second.
+  const std::vector<std::string> earlier = {"20200101T000000Z", "20200101T000000Z-2", "20200101T000000Z-10",
+                                            "20220101T000000Z", "20230101T000000Z",   "20240101T000000Z"};
+  for (const std::string& stamp : earlier) WriteFile(here / (prefix + stamp), "old store " + stamp);
+  WriteFile(here / (prefix + "20200101T000000Z-wal"), "its wal");
+  WriteFile(here / (prefix + "20200101T000000Z-2-shm"), "its shm");
+  const std::vector<std::string> bystanders = {prefix + "notes.txt", prefix + "20200101T000000Z.txt",
+                                               prefix + "2020-01-01",
+                                               "other.db.before-import-20200101T000000Z", "prefs.db.bak"};
+  for (const std::string& name : bystanders) WriteFile(here / name, "not a kept copy");
+  fs::create_directories(here / (prefix + "19990101T000000Z"));
+
+  const GameRun imported = Save("--import-save", here, file, scratch);
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_NE(imported.out.find("2 older kept saves removed"), std::string::npos) << imported.out;
+
+  std::vector<std::string> copies;
+  for (const auto& entry : fs::directory_iterator(here)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix) && entry.is_regular_file()) copies.push_back(name.substr(prefix.size()));
+  }
+  std::sort(copies.begin(), copies.end());
+  ASSERT_EQ(copies.size(), static_cast<std::size_t>(brikora::kKeptImportCopies) + 3)
+      << "and the 3 bystanders";
+  for (const char* gone :
+       {"20200101T000000Z", "20200101T000000Z-2", "20200101T000000Z-wal", "20200101T000000Z-2-shm"}) {
+    EXPECT_FALSE(fs::exists(here / (prefix + gone))) << gone;
+  }
+  for (const char* stays :
+       {"20200101T000000Z-10", "20220101T000000Z", "20230101T000000Z", "20240101T000000Z"}) {
+    EXPECT_EQ(Slurp(here / (prefix + stays)), std::string("old store ") + stays);
+  }
+  for (const std::string& name : bystanders) EXPECT_EQ(Slurp(here / name), "not a kept copy") << name;
+  EXPECT_TRUE(fs::is_directory(here / (prefix + "19990101T000000Z")));
+  // The copy just made is the replaced store, whole; the live store is the imported game.
+  std::string made;
+  for (const std::string& name : copies) {
+    const bool old = std::find(earlier.begin(), earlier.end(), name) != earlier.end();
+    const bool bystander = std::find(bystanders.begin(), bystanders.end(), prefix + name) != bystanders.end();
+    if (!old && !bystander) made = name;
+  }
+  ASSERT_FALSE(made.empty()) << ::testing::PrintToString(copies);
+  EXPECT_NE(imported.out.find(prefix + made), std::string::npos) << imported.out;
+  EXPECT_EQ(DumpOf(here, scratch)["gems"], 5);
+
+  // A second import keeps the newest five still: the oldest of them goes.
+  ASSERT_EQ(Save("--import-save", here, file, scratch).status, 0);
+  EXPECT_FALSE(fs::exists(here / (prefix + "20200101T000000Z-10")));
+  EXPECT_TRUE(fs::exists(here / (prefix + "20220101T000000Z")));
+  EXPECT_TRUE(fs::exists(here / (prefix + made)));
   EXPECT_EQ(DumpOf(here, scratch)["gems"], 5);
 }
 

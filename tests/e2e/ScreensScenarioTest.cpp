@@ -178,6 +178,36 @@ TEST_P(BackKeyTest, ClosesTheScreenOnTopAndOffersNoQuit) {
   EXPECT_TRUE(run.dumps[1]["toast"].is_null()) << run.dumps[1]["toast"];
 }
 
+// The back key over a rewarded video closes the video (no reward), as a phone's back on a
+// full-screen ad does, and counts nothing towards quitting; the screens beneath stay. With the
+// video gone the key is theirs again: the home screen offers to quit, the shop closes.
+TEST(ScreensScenarioTest, TheBackKeyOverAVideoClosesTheVideoAndOffersNoQuit) {
+  struct Case {
+    const char* open;
+    bool quitOffered;  // by the second press
+  };
+  for (const Case& c : {Case{"click Buttons/EarnButton\n", true},
+                        Case{"click ShopButton\nadvance 1.5\nclick EarnButton\n", false}}) {
+    TempDir data;
+    const GameRun run = RunGame(Args(data),
+                                std::string("advance 1\nad ready\nadvance 0.3\n") + c.open +
+                                    "advance 0.1\ndump\nkey back\nadvance 0.1\ndump\nadvance 1\nkey back\n"
+                                    "advance 1.5\ndump\n",
+                                data);
+    ASSERT_EQ(run.status, 0) << c.open << run.err;
+    ASSERT_EQ(run.dumps.size(), 3U) << c.open << run.err;
+    ASSERT_TRUE(run.dumps[0]["adPlaying"]) << c.open;
+    const json& closed = run.dumps[1];
+    EXPECT_FALSE(closed["adPlaying"]) << c.open;
+    EXPECT_TRUE(closed["toast"].is_null()) << c.open << closed["toast"];
+    EXPECT_EQ(closed["gems"], 0) << c.open << "closed early: no reward";
+    EXPECT_EQ(closed["screens"], run.dumps[0]["screens"]) << c.open << "the screens beneath stay";
+    const json& next = run.dumps[2];
+    EXPECT_EQ(next["toast"] == "Press again to quit", c.quitOffered) << c.open << next["toast"];
+    EXPECT_EQ(next["screens"].back(), "HomeCanvas") << c.open << next["screens"];
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Screens, BackKeyTest,
     testing::Values(BackCase{"Options", "advance 0.6\nclick OptionsButton\nadvance 1.5\n", "OptionsCanvas",

@@ -1,6 +1,3 @@
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -15,6 +12,7 @@
 
 #include "e2e/GameProcess.h"
 #include "e2e/WindowHelpers.h"
+#include "e2e/WindowedGame.h"
 #include "support/PngImage.h"
 #include "support/XvfbSession.h"
 
@@ -30,6 +28,7 @@ using testing_support::TempDir;
 using testing_support::UntilLogged;
 using testing_support::Wait;
 using testing_support::WaitForLog;
+using testing_support::WindowedGame;
 using testing_support::Xdo;
 using testing_support::XvfbSession;
 
@@ -51,46 +50,6 @@ constexpr int kBoardsCloseFace[] = {175, 678};
 constexpr int kBallsList[] = {270, 800};
 constexpr int kSettingsTab[] = {468, 924};
 constexpr int kSettingsRate[] = {414, 838};
-
-// A windowed run of `seconds` of real time that saves its last frame.
-class WindowedGame {
- public:
-  // `path`, when given, is the game's PATH (the programs it may start, such as a browser opener).
-  WindowedGame(const TempDir& data, const std::string& screenshot, double seconds, const char* path = nullptr)
-      : m_start(Clock::now()) {
-    m_pid = fork();
-    if (m_pid == 0) {
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      if (path != nullptr) setenv("PATH", path, 1);
-      // The X client libraries keep a few blocks for good; the game's own leaks are checked headless.
-      const char* asan = std::getenv("ASAN_OPTIONS");
-      setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
-      setenv("XDG_CONFIG_HOME", testing_support::ConfigHome(data).c_str(), 1);
-      const std::string dir = data.Path().string();
-      const std::string length = std::to_string(seconds);
-      execl(BRIKORA_BINARY, BRIKORA_BINARY, "--data-dir", dir.c_str(), "--seconds", length.c_str(),
-            "--screenshot", screenshot.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  // Waits until the window is up: the game's own clock starts about then, so waits for its
-  // screens count from here (a slow start, as under a sanitizer, moves them all alike).
-  bool WaitForWindow() const { return Shell("xdotool search --sync --name Brikora >/dev/null 2>&1") == 0; }
-  // Waits for the end; true when the game ended well.
-  bool Finish() {
-    int status = 0;
-    if (m_pid <= 0 || waitpid(m_pid, &status, 0) != m_pid) return false;
-    m_elapsed = std::chrono::duration<double>(Clock::now() - m_start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-  double Elapsed() const { return m_elapsed; }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  pid_t m_pid = -1;
-  Clock::time_point m_start;
-  double m_elapsed = 0.0;
-};
 
 bool Green(const Rgb& c) { return c.g > c.r + 40 && c.g > c.b + 40; }
 bool Blue(const Rgb& c) { return c.b > c.r + 60 && c.b > c.g + 20; }
@@ -142,8 +101,9 @@ class ScreensWindowTest : public testing::Test {
 };
 
 TEST_F(ScreensWindowTest, TheGameOpensOnTheHomeScreen) {
-  WindowedGame game(data, Shot("home.png"), 3.0);
-  ASSERT_TRUE(game.Finish());
+  WindowedGame game(data, Shot("home.png"), 60.0);
+  ASSERT_TRUE(game.WaitForHome());
+  ASSERT_TRUE(game.Stop());
   const PngImage image(Shot("home.png"));
   ASSERT_TRUE(image.Ok()) << image.Error();
   EXPECT_TRUE(Green(At(image, kPlayFace))) << "the play button: " << Show(At(image, kPlayFace));
@@ -152,8 +112,7 @@ TEST_F(ScreensWindowTest, TheGameOpensOnTheHomeScreen) {
 
 TEST_F(ScreensWindowTest, TheOptionsScreenTakesAClickAndKeepsIt) {
   WindowedGame game(data, Shot("options.png"), 8.0);
-  ASSERT_TRUE(game.WaitForWindow());
-  Wait(1.0);
+  ASSERT_TRUE(game.WaitForHome());
   ASSERT_TRUE(UntilLogged(data, "OptionsCanvas", [] { return Xdo("click", kOptions[0], kOptions[1]); }));
   Wait(1.5);
   ASSERT_EQ(Xdo("click", kSoundsOff[0], kSoundsOff[1]), 0);
@@ -174,10 +133,8 @@ TEST_F(ScreensWindowTest, TheOptionsScreenTakesAClickAndKeepsIt) {
 
 TEST_F(ScreensWindowTest, EscapeShowsTheToastAndASecondPressQuits) {
   WindowedGame game(data, Shot("toast.png"), 8.0);
-  ASSERT_TRUE(game.WaitForWindow());
-  Wait(1.0);
+  ASSERT_TRUE(game.WaitForHome());
   ASSERT_TRUE(UntilLogged(data, "Toast: Press again to quit", [] { return Xdo("key"); }));
-  Wait(0.5);
   ASSERT_EQ(Xdo("key"), 0);
   ASSERT_TRUE(game.Finish());
   EXPECT_LT(game.Elapsed(), 7.5) << "the second press ended the game before its time";
@@ -196,8 +153,11 @@ TEST_F(ScreensWindowTest, TheRatePromptIsADialogOnScreenAnsweredByAClick) {
   for (int start = 0; start < 2; ++start) {
     ASSERT_EQ(RunGame({"--data-dir", data.Path().string()}, "advance 0.1\n", data).status, 0);
   }
-  WindowedGame third(data, Shot("rate.png"), 2.5);
-  ASSERT_TRUE(third.Finish());
+  const std::size_t prompts = testing_support::CountInLog(data, "Rate dialog: ");
+  WindowedGame third(data, Shot("rate.png"), 60.0);
+  ASSERT_TRUE(third.WaitForHome());
+  ASSERT_TRUE(WaitForLog(data, "Rate dialog: ", prompts + 1));
+  ASSERT_TRUE(third.Stop());
   const PngImage image(Shot("rate.png"));
   ASSERT_TRUE(image.Ok()) << image.Error();
   EXPECT_TRUE(Green(At(image, kRateAppFace))) << "Rate app: " << Show(At(image, kRateAppFace));
@@ -205,8 +165,7 @@ TEST_F(ScreensWindowTest, TheRatePromptIsADialogOnScreenAnsweredByAClick) {
 
   // Unanswered, it comes back at the next start; this time the player answers "Later".
   WindowedGame fourth(data, Shot("later.png"), 6.0);
-  ASSERT_TRUE(fourth.WaitForWindow());
-  Wait(1.0);
+  ASSERT_TRUE(fourth.WaitForHome());
   ASSERT_TRUE(UntilLogged(data, "Remind button pressed", [] { return Xdo("click", kLater[0], kLater[1]); }));
   ASSERT_TRUE(fourth.Finish());
   const PngImage after(Shot("later.png"));
@@ -227,8 +186,7 @@ TEST_F(ScreensWindowTest, TheLeadersButtonShowsTheBoards) {
   }
   ASSERT_EQ(RunGame({"--data-dir", data.Path().string()}, script + "advance 0.5\n", data).status, 0);
   WindowedGame game(data, Shot("boards.png"), 6.0);
-  ASSERT_TRUE(game.WaitForWindow());
-  Wait(1.0);
+  ASSERT_TRUE(game.WaitForHome());
   ASSERT_TRUE(UntilLogged(data, "leaderboard brikora_endless: best 2",
                           [] { return Xdo("click", kLeaders[0], kLeaders[1]); }));
   ASSERT_TRUE(game.Finish());
@@ -247,12 +205,11 @@ TEST_F(ScreensWindowTest, TheWheelScrollsTheBallsList) {
     // Each run its own first start, so that the two pictures differ only by the wheel.
     const TempDir own;
     WindowedGame game(own, shots[static_cast<std::size_t>(turned)], 7.0);
-    ASSERT_TRUE(game.WaitForWindow());
-    Wait(1.0);
+    ASSERT_TRUE(game.WaitForHome());
     // The play button's start shows the HUD again, which the log names (the launch did first).
     ASSERT_TRUE(WaitForLog(own, "InGameCanvas", 1));
     ASSERT_TRUE(UntilLogged(own, "InGameCanvas", [] { return Xdo("click", kPlay[0], kPlay[1]); }));
-    Wait(2.0);
+    ASSERT_TRUE(game.WaitForHomeGone());
     if (turned == 1) {
       ASSERT_EQ(Xdo("wheel", kBallsList[0], kBallsList[1], 3), 0);
     }
@@ -267,8 +224,8 @@ TEST_F(ScreensWindowTest, TheWheelScrollsTheBallsList) {
 
 TEST_F(ScreensWindowTest, RateUsWithNoBrowserToOpenTheStoreSaysSoOnScreen) {
   TempDir noPrograms;  // a PATH on which no browser opener is found
-  WindowedGame game(data, Shot("no-browser.png"), 20.0, noPrograms.Path().c_str());
-  ASSERT_TRUE(game.WaitForWindow());
+  WindowedGame game(data, Shot("no-browser.png"), {.seconds = 20.0, .path = noPrograms.Path().c_str()});
+  ASSERT_TRUE(game.WaitForHome());
   ASSERT_TRUE(WaitForLog(data, "InGameCanvas", 1));  // the start's own line, before Play's
   ASSERT_TRUE(UntilLogged(data, "InGameCanvas", [] { return Xdo("click", kPlay[0], kPlay[1]); }));
   ASSERT_TRUE(UntilLogged(data, "Toast: The page could not be opened", [] {

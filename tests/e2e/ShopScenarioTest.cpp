@@ -42,24 +42,30 @@ TEST(ShopScenarioTest, ANewPlayerOwnsTheGolfBallAndSeesThePricesInView) {
 
 TEST(ShopScenarioTest, GemsBuySkinsAndTheChoiceSurvivesARestart) {
   TempDir data;
-  const GameRun first = RunGame(Args(data),
-                                std::string(kOpenShop) +
-                                    "grant gems 249\nclick CharWindow12/CharButton\nadvance 0.1\ndump\n"
-                                    "grant gems 1\nclick CharWindow12/CharButton\nadvance 0.1\ndump\n"
-                                    "grant gems 500\nclick CharWindow13/CharButton\nadvance 0.1\ndump\n"
-                                    "click CharWindow12\nadvance 0.1\ndump\nquit\n",
-                                data);
+  const GameRun first =
+      RunGame(Args(data),
+              std::string(kOpenShop) +
+                  "grant gems 249\nadvance 0.1\ninspect CharWindow12/CharButton\ndump\n"
+                  "grant gems 1\nadvance 0.1\nclick CharWindow12/CharButton\nadvance 0.1\ndump\n"
+                  "grant gems 500\nadvance 0.1\nclick CharWindow13/CharButton\nadvance 0.1\ndump\n"
+                  "click CharWindow12\nadvance 0.1\ndump\nquit\n",
+              data);
   ASSERT_EQ(first.status, 0) << first.err;
-  ASSERT_EQ(first.dumps.size(), 4U);
-  EXPECT_EQ(first.dumps[0]["gems"], 249) << "one gem short: nothing bought";
-  EXPECT_EQ(first.dumps[0]["skins"]["owned"], json({1}));
-  EXPECT_FALSE(Played(first.dumps[0], "buy"));
-  EXPECT_EQ(first.dumps[1]["gems"], 0);
-  EXPECT_EQ(first.dumps[1]["skins"], json({{"chosen", 12}, {"owned", {1, 12}}}));
-  EXPECT_TRUE(Played(first.dumps[1], "buy"));
-  EXPECT_EQ(first.dumps[2]["skins"], json({{"chosen", 13}, {"owned", {1, 12, 13}}}));
-  EXPECT_EQ(first.dumps[2]["gems"], 0);
-  EXPECT_EQ(first.dumps[3]["skins"]["chosen"], 12) << "an owned window chooses its skin";
+  std::vector<json> dumps;
+  std::vector<json> buttons;
+  for (const json& line : first.dumps) (line.contains("interactable") ? buttons : dumps).push_back(line);
+  ASSERT_EQ(dumps.size(), 4U);
+  ASSERT_EQ(buttons.size(), 1U) << first.out;
+  EXPECT_EQ(buttons[0]["interactable"], false) << "one gem short: the price button takes no press";
+  EXPECT_EQ(dumps[0]["gems"], 249) << "one gem short: nothing bought";
+  EXPECT_EQ(dumps[0]["skins"]["owned"], json({1}));
+  EXPECT_FALSE(Played(dumps[0], "buy"));
+  EXPECT_EQ(dumps[1]["gems"], 0);
+  EXPECT_EQ(dumps[1]["skins"], json({{"chosen", 12}, {"owned", {1, 12}}}));
+  EXPECT_TRUE(Played(dumps[1], "buy"));
+  EXPECT_EQ(dumps[2]["skins"], json({{"chosen", 13}, {"owned", {1, 12, 13}}}));
+  EXPECT_EQ(dumps[2]["gems"], 0);
+  EXPECT_EQ(dumps[3]["skins"]["chosen"], 12) << "an owned window chooses its skin";
 
   // The windows' colours, as a player sees them: the chosen green-yellow, the other owned blue.
   const GameRun colours =

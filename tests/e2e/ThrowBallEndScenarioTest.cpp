@@ -26,7 +26,6 @@ std::vector<std::string> Args(const TempDir& data) {
 }
 
 using SavedGame = testing_support::SavedThrowBallGame;
-using testing_support::EmptyBrickGrid;
 
 void Save(const TempDir& data, const SavedGame& game) {
   testing_support::SaveThrowBallGame(data, Args(data), game);
@@ -171,6 +170,20 @@ TEST(ThrowBallEndScenarioTest, WithoutAVideoTheReviveWaitsForOne) {
   EXPECT_TRUE(inspected[1]["interactable"]) << "offered as soon as a video has loaded";
 }
 
+// A numbered level's saved game: one point short of its target on a field that cannot end the
+// game (the next volley completes it), or 2 points on a field that the next turn ends (failed).
+SavedGame LevelGame(int level, bool completes) {
+  SavedGame game;
+  game.level = level;
+  if (completes) {
+    game.grid = testing_support::OpenBrickGrid();
+    game.score = TargetOf(level) - 1;
+  } else {
+    game.score = 2;
+  }
+  return game;
+}
+
 struct LevelCase {
   const char* name;
   int level;
@@ -179,7 +192,8 @@ struct LevelCase {
   const char* status;
   const char* colour;
   const char* icon;
-  bool nextClickable;
+  // The level replay-next starts; 0 when the button takes no click (after the last level).
+  int replayStarts;
 };
 
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
@@ -187,76 +201,49 @@ void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 class GameOverLevelTest : public testing::TestWithParam<LevelCase> {};
 
 // The level panel: the level as three digits, completed or failed in its colour, and replay or
-// next (none after the last level); no revive.
-TEST_P(GameOverLevelTest, ShowsTheLevelAndItsOutcome) {
+// next (none after the last level); no revive. Replay-next starts the next level after a
+// completed one, the same level after a failed one: a new game with a player ready to aim.
+TEST_P(GameOverLevelTest, ShowsTheLevelAndItsOutcomeAndReplayNextPlaysOn) {
   const LevelCase& c = GetParam();
   TempDir data;
-  SavedGame game;
-  game.level = c.level;
-  if (c.completes) {
-    // One point short of the target, with a field that cannot end the game.
-    game.grid = EmptyBrickGrid();
-    game.grid[1][0] = 1;
-    game.score = TargetOf(c.level) - 1;
-  } else {
-    game.score = 2;
-  }
-  Save(data, game);
-  const GameRun run = RunGame(Args(data),
-                              std::string(kThrowOnce) +
-                                  "inspect GameOverCanvas/Window/BestScoreText\n"
-                                  "inspect GameOverCanvas/Window/ReplayNextButton\n"
-                                  "inspect GameOverCanvas/Window/ReplayNextButton/Icon\n"
-                                  "inspect GameOverCanvas/Window/ExtraLifeButton\n"
-                                  "dump\n",
-                              data);
+  Save(data, LevelGame(c.level, c.completes));
+  std::string script = std::string(kThrowOnce) +
+                       "inspect GameOverCanvas/Window/BestScoreText\n"
+                       "inspect GameOverCanvas/Window/ReplayNextButton\n"
+                       "inspect GameOverCanvas/Window/ReplayNextButton/Icon\n"
+                       "inspect GameOverCanvas/Window/ExtraLifeButton\n"
+                       "dump\n";
+  if (c.replayStarts != 0) script += "click ReplayNextButton\nadvance 1.5\ndump\n";
+  const GameRun run = RunGame(Args(data), script, data);
   ASSERT_EQ(run.status, 0) << run.err;
   const auto inspected = Inspections(run);
   const auto dumps = Dumps(run);
   ASSERT_EQ(inspected.size(), 4U);
-  ASSERT_EQ(dumps.size(), 1U);
+  ASSERT_EQ(dumps.size(), c.replayStarts != 0 ? 2U : 1U);
   ASSERT_TRUE(Showing(dumps[0], "GameOverCanvas")) << dumps[0]["screens"];
   const json& texts = dumps[0]["texts"]["GameOverCanvas"];
   EXPECT_EQ(texts["Title"], "LEVEL");
   EXPECT_EQ(texts["ScoreText"], c.number);
   EXPECT_EQ(inspected[0]["text"], c.status);
   EXPECT_EQ(inspected[0]["color"], c.colour);
-  EXPECT_EQ(inspected[1]["interactable"], c.nextClickable);
+  EXPECT_EQ(inspected[1]["interactable"], c.replayStarts != 0);
   EXPECT_EQ(inspected[2]["sprite"], c.icon);
   EXPECT_FALSE(inspected[3]["active"]) << "levels are not revived";
+  if (c.replayStarts == 0) return;
+  const json& next = dumps[1];
+  EXPECT_FALSE(Showing(next, "GameOverCanvas")) << next["screens"];
+  EXPECT_TRUE(next["play"]);
+  EXPECT_EQ(next["throwball"]["level"], c.replayStarts);
+  EXPECT_EQ(next["throwball"]["score"], 0) << "a new game";
+  EXPECT_EQ(next["throwball"]["status"], 8) << "a player ready to aim";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, GameOverLevelTest,
-    testing::Values(LevelCase{"failed7", 7, false, "007", "Failed", "#B52C2CFF", "replayIcon", true},
-                    LevelCase{"completed7", 7, true, "007", "Completed", "#78DC00FF", "nextIcon", true},
-                    LevelCase{"completedLast", 50, true, "050", "Completed", "#78DC00FF", "nextIcon", false}),
+    testing::Values(LevelCase{"failed7", 7, false, "007", "Failed", "#B52C2CFF", "replayIcon", 7},
+                    LevelCase{"completed7", 7, true, "007", "Completed", "#78DC00FF", "nextIcon", 8},
+                    LevelCase{"completedLast", 50, true, "050", "Completed", "#78DC00FF", "nextIcon", 0}),
     [](const testing::TestParamInfo<LevelCase>& info) { return info.param.name; });
-
-// Replay-next starts the next level after a completed one, the same level after a failed one.
-TEST(ThrowBallEndScenarioTest, ReplayNextStartsTheNextLevelOrTheSameAgain) {
-  for (const bool completes : {true, false}) {
-    TempDir data;
-    SavedGame game;
-    game.level = 7;
-    if (completes) {
-      game.grid = EmptyBrickGrid();
-      game.grid[1][0] = 1;
-      game.score = TargetOf(7) - 1;
-    }
-    Save(data, game);
-    const GameRun run =
-        RunGame(Args(data), std::string(kThrowOnce) + "click ReplayNextButton\nadvance 1.5\ndump\n", data);
-    ASSERT_EQ(run.status, 0) << run.err;
-    const auto dumps = Dumps(run);
-    ASSERT_EQ(dumps.size(), 1U);
-    EXPECT_FALSE(Showing(dumps[0], "GameOverCanvas")) << dumps[0]["screens"];
-    EXPECT_TRUE(dumps[0]["play"]);
-    EXPECT_EQ(dumps[0]["throwball"]["level"], completes ? 8 : 7);
-    EXPECT_EQ(dumps[0]["throwball"]["score"], 0) << "a new game";
-    EXPECT_EQ(dumps[0]["throwball"]["status"], 8) << "a player ready to aim";
-  }
-}
 
 // Home from the game-over screen: the throw-ball field is cleared and the main field is back.
 TEST(ThrowBallEndScenarioTest, BackGoesHomeWithTheThrowBallFieldCleared) {
@@ -298,8 +285,7 @@ TEST(ThrowBallEndScenarioTest, ShareCopiesTheScoreAndTheLink) {
 TEST(ThrowBallEndScenarioTest, TheBreakPointPaysOnceAndHoldsThePlayerUntilOK) {
   TempDir data;
   SavedGame game;
-  game.grid = EmptyBrickGrid();
-  game.grid[1][0] = 1;
+  game.grid = testing_support::OpenBrickGrid();
   game.score = 9;
   Save(data, game);
   const GameRun run = RunGame(

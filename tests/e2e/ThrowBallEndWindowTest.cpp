@@ -1,8 +1,4 @@
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +10,7 @@
 #include "e2e/GameProcess.h"
 #include "e2e/ThrowBallSave.h"
 #include "e2e/WindowHelpers.h"
+#include "e2e/WindowedGame.h"
 #include "support/PngImage.h"
 #include "support/WindowTest.h"
 #include "support/XvfbSession.h"
@@ -28,10 +25,10 @@ using testing_support::Shell;
 using testing_support::TempDir;
 using testing_support::UntilLogged;
 using testing_support::WaitForLog;
+using testing_support::WindowedGame;
 using testing_support::Xdo;
 
 // Where the controls are in the 540 x 960 window (pixels, y from the top).
-constexpr int kModesButton[] = {270, 850};
 constexpr int kEndlessButton[] = {270, 170};
 constexpr int kShareButton[] = {375, 637};
 constexpr int kReviveButton[] = {270, 527};
@@ -39,45 +36,6 @@ constexpr int kReviveButton[] = {270, 527};
 std::vector<std::string> Args(const TempDir& data) {
   return {"--seed", "5", "--clock", "2026-07-01T12:00:00", "--data-dir", data.Path().string()};
 }
-
-// The game in a window until Stop(), which ends it as the desktop's close would (SIGTERM: SDL
-// turns it into a quit) and so saves the frame on screen then.
-class WindowedGame {
- public:
-  WindowedGame(const TempDir& data, const std::string& screenshot) {
-    m_pid = fork();
-    if (m_pid == 0) {
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      const char* asan = std::getenv("ASAN_OPTIONS");
-      setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
-      setenv("XDG_CONFIG_HOME", testing_support::ConfigHome(data).c_str(), 1);
-      const std::string dir = data.Path().string();
-      execl(BRIKORA_BINARY, BRIKORA_BINARY, "--data-dir", dir.c_str(), "--seconds", "120", "--screenshot",
-            screenshot.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~WindowedGame() { Stop(); }
-  WindowedGame(const WindowedGame&) = delete;
-  WindowedGame& operator=(const WindowedGame&) = delete;
-
-  bool WaitForWindow() const {
-    return Shell("timeout 60 xdotool search --sync --name Brikora >/dev/null 2>&1") == 0;
-  }
-  // True when the game ended well.
-  bool Stop() {
-    if (m_pid <= 0) return m_ok;
-    kill(m_pid, SIGTERM);
-    int status = 0;
-    m_ok = waitpid(m_pid, &status, 0) == m_pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    m_pid = -1;
-    return m_ok;
-  }
-
- private:
-  pid_t m_pid = -1;
-  bool m_ok = false;
-};
 
 // A finger drawn back straight down from the middle of the field: a volley straight up.
 int ThrowUp(int dx = 0) {
@@ -99,16 +57,18 @@ bool Colourful(const Rgb& c) {
 
 class ThrowBallEndWindowTest : public testing::Test {
  protected:
+  static void SetUpTestSuite() { modesButton = testing_support::HomeCentreOf("HomeCanvas/ModesButton"); }
   void SetUp() override {
     if (!xvfb.Ok()) GTEST_SKIP() << "no X server for the window test: " << xvfb.Error();
     if (Shell("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
   }
 
-  // From the home screen through the modes screen's endless button into the saved game.
+  // From the home screen, once it has moved in, through the modes screen's endless button into
+  // the saved game.
   void OpenEndlessGame(WindowedGame& game) {
-    ASSERT_TRUE(game.WaitForWindow());
+    ASSERT_TRUE(game.WaitForHome(60.0));
     ASSERT_TRUE(UntilLogged(
-        data, "ModesCanvas", [] { return Xdo("click", kModesButton[0], kModesButton[1]); }, 20.0));
+        data, "ModesCanvas", [] { return Xdo("click", modesButton.x, modesButton.y); }, 20.0));
     ASSERT_TRUE(UntilLogged(
         data, "InGameCanvas", [] { return Xdo("click", kEndlessButton[0], kEndlessButton[1]); }, 20.0));
   }
@@ -122,6 +82,8 @@ class ThrowBallEndWindowTest : public testing::Test {
 
   std::string Shot(const char* name) const { return shots.Path(name); }
 
+  // The home screen's throw-mode button's centre, in window pixels (y from the top).
+  static inline glm::ivec2 modesButton{-1};
   testing_support::XvfbSession xvfb;
   testing_support::ScreenshotDir shots;
   TempDir data;

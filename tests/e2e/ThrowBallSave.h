@@ -38,6 +38,7 @@ struct SavedThrowBallGame {
   int level = 0;  // 0: endless
   bool firstTour = true;
   int highScore = 0;
+  std::vector<int> gemCells;  // row x 7 + column of each gem pickup standing in the field
 };
 
 // Makes the store in `data` with a headless start run with `args`, then puts a throw-ball game
@@ -51,6 +52,7 @@ inline void SaveThrowBallGame(const TempDir& data, const std::vector<std::string
   record.Score = game.score;
   record.isFirstTour = game.firstTour;
   record.LevelID = game.level;
+  record.GemCells = game.gemCells;
   for (std::size_t r = 0; r < game.grid.size(); ++r) {
     for (std::size_t c = 0; c < game.grid[r].size(); ++c) record.BlockArray[r][c] = game.grid[r][c];
   }

@@ -1,17 +1,13 @@
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "e2e/GameProcess.h"
 #include "e2e/WindowHelpers.h"
+#include "e2e/WindowedGame.h"
 #include "support/PngImage.h"
 #include "support/XvfbSession.h"
 
@@ -23,23 +19,6 @@ using testing_support::RunGame;
 using testing_support::Shell;
 using testing_support::TempDir;
 using testing_support::XvfbSession;
-
-pid_t StartWindowedGame(const TempDir& data, const std::string& screenshot) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // The X server's client libraries keep a few blocks for good, out of reach of the sanitizer's
-    // suppressions; the game's own leaks are checked by the headless runs.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", testing_support::ConfigHome(data).c_str(), 1);
-    const std::string dir = data.Path().string();
-    execl(BRIKORA_BINARY, BRIKORA_BINARY, "--data-dir", dir.c_str(), "--seconds", "8", "--screenshot",
-          screenshot.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
 
 TEST(WindowTest, ClickingABrickInTheWindowLowersItsLife) {
   XvfbSession xvfb;
@@ -58,20 +37,18 @@ TEST(WindowTest, ClickingABrickInTheWindowLowersItsLife) {
   const int y = static_cast<int>(std::lround(target["screenY"].get<float>()));
 
   const std::string shot = (data / "window.png").string();
-  const pid_t game = StartWindowedGame(data, shot);
-  ASSERT_GT(game, 0);
-  // The player leaves the home screen by its play button (centred, 70 units above the middle),
-  // pressing again until the game starts (the log names the HUD once more)...
-  ASSERT_TRUE(testing_support::WaitForLog(data, "InGameCanvas", 2)) << "the window's launch";
+  const glm::ivec2 play = testing_support::HomeCentreOf("HomeCanvas/PlayButton");
+  testing_support::WindowedGame game(data, shot, 8.0);
+  // The player leaves the home screen, once it has moved in, by its play button, pressing again
+  // until the game starts (the log names the HUD once more)...
+  ASSERT_TRUE(game.WaitForHome()) << "the window's launch";
   const bool pressedPlay = testing_support::UntilLogged(
-      data, "InGameCanvas", [] { return testing_support::Xdo("click", 270, 410); });
+      data, "InGameCanvas", [play] { return testing_support::Xdo("click", play.x, play.y); });
   // ...and clicks the brick once the screen has gone.
-  testing_support::Wait(2.0);
-  const int clicked = pressedPlay ? testing_support::Xdo("click", x, y) : 1;
-  int status = 0;
-  waitpid(game, &status, 0);
+  const int clicked = pressedPlay && game.WaitForHomeGone() ? testing_support::Xdo("click", x, y) : 1;
+  const bool ended = game.Finish();
   ASSERT_EQ(clicked, 0) << "xdotool could not click the window";
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the windowed game failed";
+  ASSERT_TRUE(ended) << "the windowed game failed";
 
   const GameRun after = RunGame({"--data-dir", data.Path().string()}, "advance 0.1\ndump\n", data);
   ASSERT_EQ(after.dumps.size(), 1U) << after.err;

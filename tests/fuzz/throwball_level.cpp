@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using brikora::BallsLevel;
   fuzz::ReadStoredRecord<BallsLevel>(
       brikora::LevelManager::kLastSavedLevelKey, std::string_view(reinterpret_cast<const char*>(data), size),
-      {"LevelID"},
+      {"LevelID", "GemCells"},
       [](brikora::StoredRecord<BallsLevel>& stored) {
         BallsLevel& level = stored.record;
         level.Repair(stored.repair, kLevelCount);

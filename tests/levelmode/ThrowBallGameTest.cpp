@@ -447,4 +447,16 @@ TEST_F(ThrowBallGameTest, ADamagedRecordIsMendedNotFatal) {
   EXPECT_NE(Player(), nullptr);
 }
 
+TEST_F(ThrowBallGameTest, GemCellsOffTheFieldOrGivenTwiceAreDropped) {
+  Advance(0.5);
+  BallsLevel record;
+  record.isNull = false;
+  record.GemCells = {-3, 10, 63, 10, 62};
+  Levels().SetLastSavedLevel(record);
+  EXPECT_EQ(Levels().LastSavedLevel().GemCells, (std::vector<std::int32_t>{10, 62}));
+  game->StartGame(0.0F, GameMode::ThrowBall, 0);
+  Advance(1.0);
+  EXPECT_EQ(Levels().Gems().size(), 2U);
+}
+
 }  // namespace

@@ -115,6 +115,20 @@ TEST_F(DesktopRewardedVideoTest, TheCloseButtonEndsItEarlyWithoutReward) {
   EXPECT_EQ(events, std::vector<std::string>{"closed"}) << "no reward later either";
 }
 
+TEST_F(DesktopRewardedVideoTest, TheBackKeyClosesItEarlyWithoutReward) {
+  EXPECT_FALSE(ads->CloseForBackKey()) << "no clip: the key is not the video's";
+  Show();
+  Advance(0.5);
+  EXPECT_TRUE(ads->CloseForBackKey());
+  EXPECT_EQ(events, std::vector<std::string>{"closed"});
+  Frames(1);
+  EXPECT_EQ(ads->Overlay(), nullptr);
+  EXPECT_EQ(scene->GetTime().TimeScale(), 1.0F) << "the game runs again";
+  EXPECT_FALSE(ads->CloseForBackKey()) << "closed once";
+  Advance(4.0);
+  EXPECT_EQ(events, std::vector<std::string>{"closed"}) << "no reward later either";
+}
+
 TEST_F(DesktopRewardedVideoTest, TheCloseButtonFollowsTheCameraInAWideWindow) {
   backend->SetOutputSize({1080, 960});  // the portrait view stands centred, bars at the sides
   platform::RewardedVideoOverlay& clip = Show();

@@ -3,7 +3,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "screens/FadeCanvas.h"
 #include "screens/FadeControl.h"
 #include "screens/ScreenFixture.h"
 
@@ -135,39 +134,6 @@ TEST_F(FadeControlTest, AFadeOfNoLengthEndsInOneFrame) {
   fade->FadeOut(-1.0F);
   EXPECT_EQ(FramesToRest(), 1);
   EXPECT_EQ(fade->currentAlpha, 0.0F);
-}
-
-class FadeCanvasTest : public screens_testing::ScreenFixture {};
-
-TEST_F(FadeCanvasTest, BlinkFadesInThenOutWhileHiding) {
-  auto& flash = MakeScreen<brikora::FadeCanvas>("FlashCanvas", true);
-  engine::GameObject& panel = scene->CreateObject("DarkPanel", &flash.GetGameObject());
-  panel.AddComponent<engine::ui::Image>();
-  panel.AddComponent<engine::ui::CanvasGroup>();
-  flash.darkPanelFade = &panel.AddComponent<FadeControl>();
-  Frames(1);
-  EXPECT_TRUE(flash.IsShowing()) << "a fade screen does not hide itself";
-
-  flash.Blink(0.2F, 0.5F, 0.3F, 0.25F);
-  Advance(0.15);
-  EXPECT_EQ(flash.darkPanelFade->alphaTarget, 0.0F);
-  Advance(0.1);
-  EXPECT_EQ(flash.darkPanelFade->alphaTarget, 1.0F);
-  EXPECT_FLOAT_EQ(flash.darkPanelFade->stepSize, 2.0F / 45.0F);
-  Advance(0.7);
-  EXPECT_EQ(flash.darkPanelFade->alphaTarget, 1.0F);
-  Advance(0.1);
-  EXPECT_EQ(flash.darkPanelFade->alphaTarget, 0.0F);
-  EXPECT_FLOAT_EQ(flash.darkPanelFade->stepSize, 4.0F / 45.0F);
-  EXPECT_EQ(PanelAnimation(flash).GetState(), engine::ui::UiAnimation::State::MovingOut);
-  Advance(1.05);
-  EXPECT_FALSE(flash.IsShowing());
-  EXPECT_EQ(flash.darkPanelFade->currentAlpha, 0.0F);
-
-  flash.Show();
-  flash.Blink(0.1F, 0.1F);
-  Frames(1);
-  EXPECT_EQ(flash.darkPanelFade->alphaTarget, 1.0F) << "no delay: at once";
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiAnimation.h"
 #include "field/Wall.h"
 #include "field/WallManager.h"
 #include "platform/RewardedVideo.h"
@@ -102,6 +104,39 @@ TEST_F(HomeCanvasTest, TheBestScoreShowsAtTheNextShowing) {
   game->canvasManager->ShowCanvasWhenReady("HomeCanvas");
   Advance(0.1);
   EXPECT_EQ(TextAt(*scene, "HomeCanvas/HighScoreText"), "Best: 7");
+}
+
+// What the window tests wait for before they click: a line for each showing once every element
+// has moved in, and one when the screen has finished leaving.
+TEST_F(HomeCanvasTest, LinesSayWhenEachShowingHasMovedInAndWhenTheScreenHasGone) {
+  auto lines = [this](const char* text) {
+    return std::count_if(log.Captured().begin(), log.Captured().end(),
+                         [text](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  EXPECT_EQ(lines("HomeCanvas: settled"), 0) << "still waiting for its move-in";
+  for (const auto* animation : home->GetGameObject().GetComponentsInChildren<engine::ui::UiAnimation>()) {
+    EXPECT_NE(animation->GetState(), engine::ui::UiAnimation::State::Shown);
+  }
+  Advance(3.0);
+  EXPECT_EQ(lines("HomeCanvas: settled"), 1);
+  for (const auto* animation : home->GetGameObject().GetComponentsInChildren<engine::ui::UiAnimation>()) {
+    EXPECT_EQ(animation->GetState(), engine::ui::UiAnimation::State::Shown)
+        << animation->GetGameObject().Name();
+  }
+  Advance(2.0);
+  EXPECT_EQ(lines("HomeCanvas: settled"), 1) << "once a showing";
+  EXPECT_EQ(lines("HomeCanvas: gone"), 0);
+  Press("HomeCanvas/PlayButton");
+  Advance(0.5);
+  EXPECT_EQ(lines("HomeCanvas: gone"), 0) << "still leaving";
+  Advance(1.0);
+  ASSERT_FALSE(home->IsShowing());
+  EXPECT_EQ(lines("HomeCanvas: gone"), 1);
+  game->canvasManager->ShowCanvasWhenReady("HomeCanvas");
+  Advance(0.3);
+  EXPECT_EQ(lines("HomeCanvas: settled"), 1);
+  Advance(3.0);
+  EXPECT_EQ(lines("HomeCanvas: settled"), 2);
 }
 
 TEST_F(HomeCanvasTest, PlayKeepsTheStandingFieldAndATapThroughTheMenuHitsNoBrick) {

@@ -26,8 +26,11 @@
 #include "engine/scene/AssetDir.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiSystem.h"
+#include "platform/Attribution.h"
 #include "platform/Clock.h"
+#include "platform/RewardedVideo.h"
 #include "screens/IdleCanvas.h"
+#include "services/AdmobManager.h"
 #include "services/SoundManager.h"
 #include "support/FakeGameLinks.h"
 #include "support/PngImage.h"
@@ -94,17 +97,23 @@ TEST(IdleCanvasScreenshotTest, TheWindowAmountAndButtonsReachThePng) {
     auto& data = root.AddComponent<brikora::DataManager>(store);
     auto& sound = root.AddComponent<brikora::SoundManager>(context);
     auto& economy = root.AddComponent<brikora::EconomyManager>(context);
+    // The doubling button shows its ready colour: a video is ready.
+    scene.AddService<platform::Attribution>(std::make_unique<platform::DesktopAttribution>(log));
+    auto ads = std::make_unique<platform::FakeRewardedVideoProvider>();
+    ads->SetReady(true);
+    scene.AddService<platform::RewardedVideoProvider>(std::move(ads));
+    auto& admob = root.AddComponent<brikora::AdmobManager>(context);
     auto& game = root.AddComponent<brikora::GameManager>(context);
     context.data.Set(data);
     context.sound.Set(sound);
     context.economy.Set(economy);
+    context.admob.Set(admob);
     context.game.Set(game);
     links.FillMissing(context);
     root.SetActive(true);
 
     brikora::RegisterScreenSprites(scene);
     brikora::IdleCanvas& idle = brikora::LoadIdleCanvas(scene, context);
-    idle.isIncentivizedAdAvailable = [] { return true; };
     {
       // The first frame drawn loads the X and GL libraries, which keep a few blocks for good.
       const engine::IgnoreLeaksInScope systemLibraries;

@@ -29,13 +29,11 @@ engine::AudioClipPtr Clip(const char* name) {
   return std::make_shared<engine::AudioClip>(name, 8000, std::vector<std::int16_t>(80, 100));
 }
 
-// The idle screen as the game builds it, over the economy and the sound manager, with the
-// rewarded video stood in for by the hooks unless a test adds the ads manager.
+// The idle screen as the game builds it, over the economy, the sound manager and the ads
+// manager, whose rewarded video is the fake provider's.
 class IdleCanvasTest : public screens_testing::ScreenFixture {
  protected:
-  void SetUp() override { Build(false); }
-
-  void Build(bool withAds) {
+  void SetUp() override {
     sound = &root->AddComponent<brikora::SoundManager>(*context);
     for (const char* name : {"moneyIncrease", "butonClick", "itemCollected", "buy"}) {
       sound->clips[name] = Clip(name);
@@ -43,20 +41,14 @@ class IdleCanvasTest : public screens_testing::ScreenFixture {
     economy = &root->AddComponent<brikora::EconomyManager>(*context);
     context->sound.Set(*sound);
     context->economy.Set(*economy);
-    if (withAds) {
-      scene->AddService<platform::Attribution>(std::make_unique<platform::DesktopAttribution>(log));
-      auto fake = std::make_unique<platform::FakeRewardedVideoProvider>();
-      ads = fake.get();
-      scene->AddService<platform::RewardedVideoProvider>(std::move(fake));
-      context->admob.Set(root->AddComponent<brikora::AdmobManager>(*context));
-    }
+    scene->AddService<platform::Attribution>(std::make_unique<platform::DesktopAttribution>(log));
+    auto fake = std::make_unique<platform::FakeRewardedVideoProvider>();
+    ads = fake.get();
+    scene->AddService<platform::RewardedVideoProvider>(std::move(fake));
+    context->admob.Set(root->AddComponent<brikora::AdmobManager>(*context));
     Wake();
     brikora::RegisterScreenSprites(*scene);
     idle = &brikora::LoadIdleCanvas(*scene, *context);
-    if (!withAds) {
-      idle->isIncentivizedAdAvailable = [this] { return adReady; };
-      idle->playIdleX2Ad = [this] { ++adsPlayed; };
-    }
     Frames(1);
     TakePlayed();
   }
@@ -82,8 +74,6 @@ class IdleCanvasTest : public screens_testing::ScreenFixture {
   brikora::EconomyManager* economy = nullptr;
   platform::FakeRewardedVideoProvider* ads = nullptr;
   IdleCanvas* idle = nullptr;
-  bool adReady = false;
-  int adsPlayed = 0;
 };
 
 TEST_F(IdleCanvasTest, TheLayoutIsWiredAndTheScreenStartsHiddenShowingZero) {
@@ -200,7 +190,7 @@ TEST_F(IdleCanvasTest, TakingOnceMovesTheIdleMoneyToTheCollectiblePool) {
 }
 
 TEST_F(IdleCanvasTest, PressesDuringTheCountUpAreIgnored) {
-  adReady = true;
+  ads->SetReady(true);
   SetIdleMoney(BigInteger(870));
   idle->Show();
   Advance(0.3);
@@ -210,17 +200,18 @@ TEST_F(IdleCanvasTest, PressesDuringTheCountUpAreIgnored) {
   Advance(1.0);
   idle->TakeButton_Click(1);
   EXPECT_EQ(economy->EcoPack().IdleMoney, BigInteger(870));
-  EXPECT_EQ(adsPlayed, 0);
+  EXPECT_EQ(ads->ShowCount(), 0);
   EXPECT_TRUE(idle->isOpen);
   EXPECT_EQ(Count(TakePlayed(), "butonClick"), 0);
 }
 
 TEST_F(IdleCanvasTest, TheDoublingChoicePlaysAVideoAndLeavesTheMoneyToItsReward) {
-  adReady = true;
+  ads->SetReady(true);
   SetIdleMoney(BigInteger(50));
   idle->Show();
   ASSERT_TRUE(idle->takeX2Button->Click());
-  EXPECT_EQ(adsPlayed, 1);
+  EXPECT_EQ(ads->ShowCount(), 1);
+  EXPECT_EQ(context->admob->activeIncentivizedType, brikora::IncentivizedType::IdleX2Multiplier);
   EXPECT_EQ(economy->EcoPack().IdleMoney, BigInteger(50)) << "taken by the reward, not here";
   EXPECT_FALSE(idle->isOpen);
 }
@@ -229,26 +220,21 @@ TEST_F(IdleCanvasTest, TheDoublingButtonFollowsTheVideosReadinessWhileShowing) {
   SetIdleMoney(BigInteger(50));
   idle->Show();
   EXPECT_FALSE(idle->takeX2Button->Interactable()) << "checked at once";
-  adReady = true;
+  ads->SetReady(true);
   Advance(0.11);
   EXPECT_TRUE(idle->takeX2Button->Interactable());
-  adReady = false;
+  ads->SetReady(false);
   Advance(0.11);
   EXPECT_FALSE(idle->takeX2Button->Interactable());
   EXPECT_FALSE(idle->takeX2Button->Click()) << "not interactable, so no press";
 
   idle->HideNow();
-  adReady = true;
+  ads->SetReady(true);
   Advance(0.5);
   EXPECT_FALSE(idle->takeX2Button->Interactable()) << "left alone while hidden";
 }
 
-class IdleCanvasWithAdsTest : public IdleCanvasTest {
- protected:
-  void SetUp() override { Build(true); }
-};
-
-TEST_F(IdleCanvasWithAdsTest, AWatchedVideoTakesTheIdleMoneyTwice) {
+TEST_F(IdleCanvasTest, AWatchedVideoTakesTheIdleMoneyTwice) {
   ads->SetReady(true);
   SetIdleMoney(BigInteger(60));
   economy->EcoPack().CollectibleMoney = BigInteger(0);
@@ -262,7 +248,7 @@ TEST_F(IdleCanvasWithAdsTest, AWatchedVideoTakesTheIdleMoneyTwice) {
   EXPECT_EQ(economy->EcoPack().IdleMoney, BigInteger(0));
 }
 
-TEST_F(IdleCanvasWithAdsTest, AVideoClosedEarlyLeavesTheIdleMoneyForLater) {
+TEST_F(IdleCanvasTest, AVideoClosedEarlyLeavesTheIdleMoneyForLater) {
   ads->SetReady(true);
   SetIdleMoney(BigInteger(60));
   idle->Show();

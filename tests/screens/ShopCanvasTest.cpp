@@ -105,6 +105,7 @@ TEST_F(ShopCanvasTest, ANewPlayerSeesTheGolfBallChosenAndEveryOtherSkinWithItsPr
 TEST_F(ShopCanvasTest, ExactlyThePriceBuysAndChoosesTheSkinAndRecoloursBothWindows) {
   Open();
   Gems().SetGemCount(250);
+  Advance(0.02);  // the shop sees the gems in its next frame
   ASSERT_TRUE(Press(12, true));
   EXPECT_EQ(Gems().GemCount(), 0);
   EXPECT_TRUE(Costumes().IsCostumeAvailable(12));
@@ -126,9 +127,13 @@ TEST_F(ShopCanvasTest, ExactlyThePriceBuysAndChoosesTheSkinAndRecoloursBothWindo
 TEST_F(ShopCanvasTest, OneGemShortOrAlreadyOwnedBuysNothingAndIsSilent) {
   Open();
   Gems().SetGemCount(249);
-  ASSERT_TRUE(Press(12, true));
+  Advance(0.02);
+  EXPECT_FALSE(Press(12, true)) << "greyed: the press is not taken";
+  Shop().BuyChar_Click(12);  // nor would it buy
   Gems().SetGemCount(499);
-  ASSERT_TRUE(Press(13, true));
+  Advance(0.02);
+  EXPECT_FALSE(Press(13, true));
+  Shop().BuyChar_Click(13);
   EXPECT_EQ(Gems().GemCount(), 499);
   EXPECT_FALSE(Costumes().IsCostumeAvailable(12));
   EXPECT_FALSE(Costumes().IsCostumeAvailable(13));
@@ -143,6 +148,37 @@ TEST_F(ShopCanvasTest, OneGemShortOrAlreadyOwnedBuysNothingAndIsSilent) {
   Shop().BuyChar_Click(1);
   EXPECT_EQ(Gems().GemCount(), 500) << "an owned skin is not paid for twice";
   EXPECT_TRUE(Played().empty());
+}
+
+// A price button takes a press, and looks like one that does, exactly while the gems cover its
+// price, as the field's buy buttons follow the bank; gems arriving with the shop open count.
+TEST_F(ShopCanvasTest, PriceButtonsTakeAPressOnlyWhileTheGemsCoverThem) {
+  struct Case {
+    int gems;
+    bool cheap;  // skin 12, 250 gems
+    bool dear;   // skin 13, 500 gems
+  };
+  Open();
+  auto button = [this](int id) {
+    return Window(id).FindChild("CharButton")->GetComponent<engine::ui::Button>();
+  };
+  EXPECT_FALSE(button(12)->IsInteractable()) << "a new player has no gems";
+  for (const Case& c : {Case{249, false, false}, Case{250, true, false}, Case{499, true, false},
+                        Case{500, true, true}, Case{0, false, false}}) {
+    Gems().SetGemCount(c.gems);
+    Advance(0.02);
+    EXPECT_EQ(button(12)->IsInteractable(), c.cheap) << c.gems;
+    EXPECT_EQ(button(13)->IsInteractable(), c.dear) << c.gems;
+    EXPECT_EQ(button(12)->CurrentState() == engine::ui::Button::State::Disabled, !c.cheap) << c.gems;
+  }
+  // Reopened with gems from elsewhere, the buttons are drawn for them at once.
+  Shop().Close_Click();
+  Advance(1.5);
+  Gems().SetGemCount(300);
+  ASSERT_TRUE(game->canvasManager->HomeCanvas != nullptr);
+  Open();
+  EXPECT_TRUE(button(12)->IsInteractable());
+  EXPECT_FALSE(button(13)->IsInteractable());
 }
 
 TEST_F(ShopCanvasTest, ASkinNotOwnedCannotBeChosen) {

@@ -69,6 +69,7 @@ class Renderer : public SceneSystem {
   // The enabled camera tagged "MainCamera", else the first enabled camera; null if none.
   Camera* MainCamera() const;
   void SetFitCameras(bool on) { m_options.fitCameras = on; }
+  glm::vec2 ReferenceSize() const { return m_options.referenceSize; }
   // The pixel rectangle (y up) a camera gets in an output of this size when cameras are fitted.
   static Camera::PixelRect FittedRect(glm::ivec2 output, glm::vec2 referenceSize);
 

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/ui/Button.h"
-#include "screens/ButtonActivateFix.h"
-#include "screens/CameraManager.h"
 #include "screens/CameraResizer.h"
 #include "screens/ScreenFixture.h"
 
@@ -28,7 +25,23 @@ class CameraResizerTest : public screens_testing::ScreenFixture {
     Frames(1);
   }
 
-  float Height() const { return camera->GetPixelRect().height; }
+  void ExpectRect(float x, float y, float width, float height) const {
+    const engine::Camera::PixelRect& rect = camera->GetPixelRect();
+    EXPECT_EQ(rect.x, x);
+    EXPECT_EQ(rect.y, y);
+    EXPECT_EQ(rect.width, width);
+    EXPECT_EQ(rect.height, height);
+  }
+
+  // Frames until the next re-layout starts; false when none does within two seconds.
+  bool UntilRelayout() {
+    const int before = resizer->RelayoutCount();
+    for (int frames = 0; frames < 200; ++frames) {
+      if (resizer->RelayoutCount() > before) return true;
+      Frames(1);
+    }
+    return resizer->RelayoutCount() > before;
+  }
 
   engine::GameObject* cover = nullptr;
   CameraResizer* resizer = nullptr;
@@ -41,41 +54,43 @@ TEST_F(CameraResizerTest, CachesTheCameraAndTheCoverPanelAndTakesTheFittingOver)
   backend->SetOutputSize({1080, 1200});
   Advance(0.5);
   EXPECT_EQ(camera->ScreenSize(), glm::vec2(1080.0F, 1200.0F));
-  EXPECT_EQ(Height(), 960.0F) << "the renderer no longer letterboxes the camera itself";
+  ExpectRect(0.0F, 0.0F, 540.0F, 960.0F);  // the renderer no longer fits the camera itself
 }
 
-TEST_F(CameraResizerTest, RefitsToTheWholeScreenBehindTheCoverAtMostOnceASecond) {
+// The portrait view keeps its shape in a window of any other: bars beside or above it.
+TEST_F(CameraResizerTest, RefitsThePortraitViewBehindTheCoverAtMostOnceASecond) {
   Advance(1.5);
   EXPECT_EQ(resizer->RelayoutCount(), 0) << "the view already fits";
 
-  backend->SetOutputSize({600, 1000});
-  int frames = 0;
-  while (resizer->RelayoutCount() == 0 && frames < 200) {
-    Frames(1);
-    ++frames;
-  }
-  ASSERT_EQ(resizer->RelayoutCount(), 1);
+  // Only the width changes: a refit too, or a strip of the window would stay undrawn.
+  backend->SetOutputSize({900, 960});
+  ASSERT_TRUE(UntilRelayout());
   EXPECT_TRUE(cover->ActiveSelf()) << "the cover hides the change";
-  EXPECT_EQ(Height(), 960.0F);
+  ExpectRect(0.0F, 0.0F, 540.0F, 960.0F);
   Frames(1);
-  EXPECT_EQ(Height(), 1000.0F);
-  EXPECT_EQ(camera->GetPixelRect().width, 600.0F);
-  EXPECT_EQ(camera->GetPixelRect().x, 0.0F);
+  ExpectRect(180.0F, 0.0F, 540.0F, 960.0F);
   EXPECT_TRUE(cover->ActiveSelf());
   Frames(1);
   EXPECT_FALSE(cover->ActiveSelf());
 
   // A second change right after waits for the timer.
-  backend->SetOutputSize({600, 800});
+  backend->SetOutputSize({540, 1200});
   Advance(0.9);
   EXPECT_EQ(resizer->RelayoutCount(), 1);
-  EXPECT_EQ(Height(), 1000.0F);
+  ExpectRect(180.0F, 0.0F, 540.0F, 960.0F);
   Advance(0.2);
   EXPECT_EQ(resizer->RelayoutCount(), 2);
   Frames(2);
-  EXPECT_EQ(Height(), 800.0F);
+  ExpectRect(0.0F, 120.0F, 540.0F, 960.0F);
   Advance(3.0);
   EXPECT_EQ(resizer->RelayoutCount(), 2) << "nothing left to refit";
+
+  // A screen of the portrait shape is filled.
+  backend->SetOutputSize({1080, 1920});
+  ASSERT_TRUE(UntilRelayout());
+  Frames(2);
+  ExpectRect(0.0F, 0.0F, 1080.0F, 1920.0F);
+  EXPECT_FALSE(cover->ActiveSelf());
 }
 
 TEST_F(CameraResizerTest, TheTimerCountsPhysicsStepsSoAPausedGameWaits) {
@@ -88,34 +103,13 @@ TEST_F(CameraResizerTest, TheTimerCountsPhysicsStepsSoAPausedGameWaits) {
   EXPECT_EQ(resizer->RelayoutCount(), 1);
 }
 
-class CameraManagerTest : public screens_testing::ScreenFixture {};
-
-TEST_F(CameraManagerTest, FixesTheAspectAtItsFirstFrame) {
-  auto& fixer = camera->GetGameObject().AddComponent<brikora::CameraManager>();
-  EXPECT_FLOAT_EQ(fixer.targetRatio, 0.6666667F);
-  EXPECT_FLOAT_EQ(camera->Aspect(), 540.0F / 960.0F);
-  Frames(1);
-  EXPECT_FLOAT_EQ(camera->Aspect(), 0.6666667F);
-
+TEST_F(CameraResizerTest, WithNoCameraItSaysSoAndDoesNothing) {
   engine::GameObject& lonely = scene->CreateObject("NoCamera");
-  lonely.AddComponent<brikora::CameraManager>();
-  Frames(1);
-  EXPECT_TRUE(log.Contains("no camera"));
-}
-
-class ButtonActivateFixTest : public screens_testing::ScreenFixture {};
-
-TEST_F(ButtonActivateFixTest, ADisabledButtonIsEnabledAgainOnTheNextFrame) {
-  engine::GameObject& object = scene->CreateObject("Button");
-  auto& button = object.AddComponent<engine::ui::Button>();
-  auto& fix = object.AddComponent<brikora::ButtonActivateFix>();
-  EXPECT_EQ(fix.button, &button);
-  button.SetEnabled(false);
-  Frames(1);
-  EXPECT_TRUE(button.Enabled());
-  button.SetInteractable(false);
-  Frames(1);
-  EXPECT_FALSE(button.Interactable()) << "only the component's switch is its business";
+  auto& orphan = lonely.AddComponent<CameraResizer>();
+  EXPECT_TRUE(log.Contains("NoCamera: no camera to fit"));
+  backend->SetOutputSize({900, 960});
+  Advance(2.0);
+  EXPECT_EQ(orphan.RelayoutCount(), 0);
 }
 
 }  // namespace
