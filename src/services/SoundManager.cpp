@@ -1,6 +1,7 @@
 #include "services/SoundManager.h"
 
 #include "core/DataManager.h"
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Scene.h"
@@ -42,6 +43,11 @@ engine::GameObject* SoundManager::ListenerObject() const {
 engine::AudioSource* SoundManager::TakeSource() {
   engine::GameObject* object = ListenerObject();
   if (object == nullptr) return nullptr;
+  // Every brick hit asks the pool; the scene's Audio is looked up once for all its sources.
+  const engine::Audio* audio = GetScene().FindService<engine::Audio>();
+  auto busy = [audio](const engine::AudioSource& source) {
+    return audio != nullptr && source.IsPlaying(*audio);
+  };
   if (object == &GetGameObject()) {
     if (const std::size_t components = object->Components().size(); components != m_sourcesScannedAt) {
       m_ownSources.clear();
@@ -53,7 +59,7 @@ engine::AudioSource* SoundManager::TakeSource() {
       m_sourcesScannedAt = components;
     }
     for (engine::AudioSource* source : m_ownSources) {
-      if (!source->IsPlaying()) return source;
+      if (!busy(*source)) return source;
     }
     if (m_ownSources.size() >= static_cast<std::size_t>(kMaxSources)) return nullptr;
     auto& source = object->AddComponent<engine::AudioSource>();
@@ -66,7 +72,7 @@ engine::AudioSource* SoundManager::TakeSource() {
     auto* source = dynamic_cast<engine::AudioSource*>(component.get());
     if (source == nullptr) continue;
     ++count;
-    if (!source->IsPlaying()) return source;
+    if (!busy(*source)) return source;
   }
   if (count >= kMaxSources) return nullptr;
   auto& source = object->AddComponent<engine::AudioSource>();

@@ -87,9 +87,12 @@ void AudioSource::Stop() {
 
 bool AudioSource::IsPlaying() const {
   const Audio* audio = FindAudio();
-  if (audio == nullptr) return false;
-  if (audio->IsPlaying(m_main)) return true;
-  return std::ranges::any_of(m_oneShots, [&](const OneShot& shot) { return audio->IsPlaying(shot.voice); });
+  return audio != nullptr && IsPlaying(*audio);
+}
+
+bool AudioSource::IsPlaying(const Audio& audio) const {
+  if (audio.IsPlaying(m_main)) return true;
+  return std::ranges::any_of(m_oneShots, [&](const OneShot& shot) { return audio.IsPlaying(shot.voice); });
 }
 
 void AudioSource::OnEnable() {

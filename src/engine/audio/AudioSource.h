@@ -48,6 +48,8 @@ class AudioSource final : public Component {
   void Stop();
   // The main voice or a one-shot is still sounding.
   bool IsPlaying() const;
+  // The same, given the scene's Audio: for a caller that asks a whole pool of sources at once.
+  bool IsPlaying(const Audio& audio) const;
 
   void OnEnable() override;
   void OnDisable() override;
