@@ -32,6 +32,7 @@
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "screens/FadeControl.h"
+#include "screens/FindIn.h"
 #include "services/SoundManager.h"
 
 namespace brikora {
@@ -51,12 +52,6 @@ constexpr float kGiftsBobOffset = -40.0F;
 constexpr float kBobFraction = 0.55F;
 // The dots of the waiting look brighten one after another, round in this many seconds.
 constexpr float kWaitingTurnSeconds = 1.0F;
-
-template <class T>
-T* FindIn(const engine::GameObject& root, std::string_view path) {
-  engine::GameObject* object = root.FindChild(path);
-  return object != nullptr ? object->GetComponent<T>() : nullptr;
-}
 
 platform::DateTime NoNetworkTimeLimit() {
   return *platform::DateTime::FromParts(1950, 1, 1, 0, 0, 0, 0, platform::DateTimeKind::Utc);

@@ -13,21 +13,12 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Text.h"
 #include "screens/FadeControl.h"
+#include "screens/FindIn.h"
 #include "screens/ScreenConfetti.h"
 #include "services/AdmobManager.h"
 #include "services/SoundManager.h"
 
 namespace brikora {
-namespace {
-
-template <class T>
-T* FindIn(const engine::GameObject& root, std::string_view path) {
-  engine::GameObject* object = root.FindChild(path);
-  return object != nullptr ? object->GetComponent<T>() : nullptr;
-}
-
-}  // namespace
-
 void IdleCanvas::Awake() {
   BaseCanvas::Awake();
   const engine::GameObject& root = GetGameObject();

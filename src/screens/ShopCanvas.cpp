@@ -15,17 +15,12 @@
 #include "screens/CharacterPreview.h"
 #include "screens/CostumeManager.h"
 #include "screens/FadeControl.h"
+#include "screens/FindIn.h"
 #include "services/AdmobManager.h"
 #include "services/SoundManager.h"
 
 namespace brikora {
 namespace {
-
-template <class T>
-T* FindIn(const engine::GameObject& root, std::string_view path) {
-  engine::GameObject* object = root.FindChild(path);
-  return object != nullptr ? object->GetComponent<T>() : nullptr;
-}
 
 // Every object under `object` with the tag, inactive ones too, in hierarchy order.
 void CollectTagged(const engine::GameObject& object, std::string_view tag,

@@ -14,7 +14,7 @@ using testing_support::GameRun;
 using testing_support::RunGame;
 using testing_support::TempDir;
 
-std::vector<std::string> Args(const TempDir& data) {
+std::vector<std::string> GemSaveArgs(const TempDir& data) {
   return {"--seed", "5", "--clock", "2026-07-01T12:00:00", "--data-dir", data.Path().string()};
 }
 
@@ -36,9 +36,9 @@ TEST(ThrowBallGemSaveTest, AContinuedGameKeepsItsGemsAndATakenGemPaysOnce) {
   saved.grid = testing_support::OpenBrickGrid();
   saved.score = 4;
   saved.gemCells = {5 * 7 + 3, 2 * 7 + 6};
-  testing_support::SaveThrowBallGame(data, Args(data), saved);
+  testing_support::SaveThrowBallGame(data, GemSaveArgs(data), saved);
 
-  const GameRun opened = RunGame(Args(data), std::string(kContinue) + "quit\n", data);
+  const GameRun opened = RunGame(GemSaveArgs(data), std::string(kContinue) + "quit\n", data);
   ASSERT_EQ(opened.status, 0) << opened.err;
   ASSERT_EQ(opened.dumps.size(), 1U) << opened.err;
   EXPECT_EQ(opened.dumps[0]["gems"], 0);
@@ -46,14 +46,14 @@ TEST(ThrowBallGemSaveTest, AContinuedGameKeepsItsGemsAndATakenGemPaysOnce) {
 
   // The volley's first ball takes the gem in the middle column; the game is left at once.
   const GameRun taken =
-      RunGame(Args(data), std::string(kContinue) + kThrowUp + "advance 1\ndump\nquit\n", data);
+      RunGame(GemSaveArgs(data), std::string(kContinue) + kThrowUp + "advance 1\ndump\nquit\n", data);
   ASSERT_EQ(taken.status, 0) << taken.err;
   ASSERT_EQ(taken.dumps.size(), 2U) << taken.err;
   const json& midVolley = taken.dumps[1];
   ASSERT_EQ(midVolley["gems"], 25) << midVolley["throwball"];
   EXPECT_EQ(midVolley["throwball"]["score"], 4) << "the turn is not over";
 
-  const GameRun again = RunGame(Args(data), std::string(kContinue) + "quit\n", data);
+  const GameRun again = RunGame(GemSaveArgs(data), std::string(kContinue) + "quit\n", data);
   ASSERT_EQ(again.status, 0) << again.err;
   ASSERT_EQ(again.dumps.size(), 1U) << again.err;
   EXPECT_EQ(again.dumps[0]["gems"], 25) << "paid once";
@@ -61,12 +61,12 @@ TEST(ThrowBallGemSaveTest, AContinuedGameKeepsItsGemsAndATakenGemPaysOnce) {
 
   // A whole turn moves the gem left standing down a row, and the save keeps it there.
   const GameRun turn =
-      RunGame(Args(data), std::string(kContinue) + kThrowUp + "advance 14\ndump\nquit\n", data);
+      RunGame(GemSaveArgs(data), std::string(kContinue) + kThrowUp + "advance 14\ndump\nquit\n", data);
   ASSERT_EQ(turn.status, 0) << turn.err;
   ASSERT_EQ(turn.dumps.size(), 2U) << turn.err;
   ASSERT_EQ(turn.dumps[1]["throwball"]["score"], 5) << turn.dumps[1]["throwball"];
   ASSERT_EQ(GemsOf(turn.dumps[1]), json::array({Gem(3, 6)})) << turn.dumps[1]["throwball"];
-  const GameRun after = RunGame(Args(data), std::string(kContinue) + "quit\n", data);
+  const GameRun after = RunGame(GemSaveArgs(data), std::string(kContinue) + "quit\n", data);
   ASSERT_EQ(after.status, 0) << after.err;
   ASSERT_EQ(after.dumps.size(), 1U) << after.err;
   EXPECT_EQ(GemsOf(after.dumps[0]), json::array({Gem(3, 6)}));
