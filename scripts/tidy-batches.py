@@ -625,7 +625,7 @@ def plan(db_path, files_path, out, size):
         # Sources whose names many others spell go late, where they block fewer.
         for src in found:
             src.blocks = sum(1 for o in found if o is not src and changes(src, o))
-        found.sort(key=lambda s: (s.last, s.blocks, s.rel))
+        found.sort(key=lambda s: (not s.last, s.blocks, s.rel))
         batches = groups.setdefault(key, [])
         for src in found:
             for batch in batches:

@@ -83,7 +83,7 @@ missing=0
 printf '%-34s %-45s %-6s %s\n' "planted in" "check" "batch" "alone"
 report() {  # FILE CHECKED_VIA_FILE
   local file=$1 via=$2 batch batchlog alonelog line check a b
-  batch=$(grep -lx -F "$via" "$work"/batches/b*/members | head -1)
+  batch=$(grep -lx -F "$via" "$work"/batches/b*/members | head -1 || true)
   batch=${batch%/members}
   if [ -z "$batch" ]; then
     echo "selftest: $via was checked alone, not in a batch: this run shows nothing about batches"
