@@ -14,6 +14,7 @@ void Component::SetEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;
   SetRunnable(enabled && m_gameObject->ActiveInHierarchy());
+  if (enabled) GetScene().m_startsPending = true;
   if (!m_awoken || !m_gameObject->ActiveInHierarchy()) return;
   if (enabled && !m_enableSent) {
     m_enableSent = true;

@@ -93,7 +93,6 @@ class Component {
   bool m_resting = false;
   bool m_inUpdateWalk = false;
   bool m_inFixedWalk = false;
-  bool m_inStartWalk = false;
   std::uint64_t m_order = 0;  // attach number: the frame calls components in this order
 };
 

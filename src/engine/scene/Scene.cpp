@@ -106,13 +106,15 @@ void Scene::OnComponentAttached(Component& component, bool hasUpdate, bool hasFi
   component.m_hasUpdate = hasUpdate;
   component.m_hasFixedUpdate = hasFixedUpdate;
   component.m_order = m_nextOrder++;
+  m_startList.push_back(&component);
+  m_startsPending = true;
   if (m_wakeSuppressed == 0 && component.GetGameObject().ActiveInHierarchy()) WakeComponent(component);
 }
 
 void Scene::WakeComponent(Component& component) {
+  m_startsPending = true;
   if (!component.m_awoken) {
     component.m_awoken = true;
-    RefreshWalks(component);
     component.Awake();
   }
   if (component.m_enabled && !component.m_enableSent && component.GetGameObject().ActiveInHierarchy()) {
@@ -122,6 +124,7 @@ void Scene::WakeComponent(Component& component) {
 }
 
 void Scene::Activate(GameObject& object) {
+  m_startsPending = true;
   if (m_wakeSuppressed > 0) return;
   // Awake may add components: walk by index.
   for (std::size_t i = 0; i < object.m_components.size(); ++i) {
@@ -142,11 +145,21 @@ void Scene::Deactivate(GameObject& object) {
 }
 
 void Scene::RunPendingStarts() {
-  m_startWalk.Run([this](Component& component) {
-    component.m_started = true;
-    RefreshWalks(component);
-    component.Start();
-  });
+  if (!m_startsPending) return;
+  m_startsPending = false;
+  bool any = false;
+  for (std::size_t i = 0; i < m_startList.size(); ++i) {
+    Component* component = m_startList[i];
+    if (component->m_destroyed || component->m_started || !component->m_awoken ||
+        !component->IsActiveAndEnabled()) {
+      continue;
+    }
+    component->m_started = true;
+    RefreshWalks(*component);
+    component->Start();
+    any = true;
+  }
+  if (any) std::erase_if(m_startList, [](const Component* c) { return c->m_started || c->m_destroyed; });
 }
 
 void Scene::Frame(double unscaledSeconds) {
@@ -190,21 +203,12 @@ void Scene::DestroyNow(GameObject& object) {
     m_scheduler.StopOwner(&component);
     component.m_destroyed = true;
     RefreshWalks(component);
+    if (!component.m_started) m_startListDirty = true;
   }
   m_destroyed.push_back(&object);
 }
 
 void Scene::RefreshWalks(Component& component) {
-  const bool startable =
-      component.m_awoken && component.m_runnable && !component.m_started && !component.m_destroyed;
-  if (startable != component.m_inStartWalk) {
-    component.m_inStartWalk = startable;
-    if (startable) {
-      m_startWalk.Add(component, component.m_order);
-    } else {
-      m_startWalk.Remove(component.m_order);
-    }
-  }
   const bool live =
       component.m_runnable && component.m_started && !component.m_destroyed && !component.m_resting;
   if (component.m_hasUpdate && live != component.m_inUpdateWalk) {
@@ -233,6 +237,10 @@ void Scene::FlushDestroyed() {
     for (GameObject* object : queue) DestroyNow(*object);
   }
   if (m_destroyed.empty()) return;
+  if (m_startListDirty) {
+    m_startListDirty = false;
+    std::erase_if(m_startList, [](const Component* c) { return c->m_destroyed; });
+  }
   std::uint64_t first = m_destroyed.front()->m_serial;
   for (GameObject* object : m_destroyed) {
     first = std::min(first, object->m_serial);

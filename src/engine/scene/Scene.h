@@ -78,8 +78,8 @@ class Scene {
   friend class Component;
 
   void OnComponentAttached(Component& component, bool hasUpdate, bool hasFixedUpdate);
-  // After a component's awake, runnable, started, destroyed or resting state changed: it joins or
-  // leaves the Start, Update and FixedUpdate walks.
+  // After a component's runnable, started, destroyed or resting state changed: it joins or
+  // leaves the Update and FixedUpdate walks.
   void RefreshWalks(Component& component);
   void Activate(GameObject& object);    // after the object became active in the hierarchy
   void Deactivate(GameObject& object);  // after it became inactive
@@ -101,14 +101,17 @@ class Scene {
   // field) was a tenth of a frame.
   ComponentWalk m_updateWalk;
   ComponentWalk m_fixedWalk;
-  // Awake, runnable and not started yet: Start runs before the next fixed step or Update.
-  // Components of inactive objects wait outside it.
-  ComponentWalk m_startWalk;
   std::uint64_t m_nextOrder = 1;
   std::uint64_t m_nextSerial = 1;
+  std::vector<Component*> m_startList;
   std::vector<GameObject*> m_destroyQueue;
   std::vector<GameObject*> m_destroyed;  // destroyed since the last flush, still owned
+  bool m_startListDirty = false;         // a component destroyed before its Start
   int m_wakeSuppressed = 0;              // > 0 while a prefab recipe runs
+  // Set when a component may have become ready to start (woken, enabled, its object activated):
+  // components of inactive objects wait in the start list, and walking it every fixed step and
+  // frame for nothing showed in profiles.
+  bool m_startsPending = false;
 
   struct ServiceSlot {
     const void* type;                                // the service type's key
