@@ -173,8 +173,9 @@ TEST_F(GameSceneWiringTest, TheGameCameraFollowsTheWindowBehindTheBlackCover) {
 
   auto& backend = dynamic_cast<engine::NullRenderBackend&>(scene->Service<engine::Renderer>().Backend());
   backend.SetOutputSize({900, 960});
-  for (int frame = 0; frame < 20 && resizer->RelayoutCount() == 0; ++frame)
+  for (int frame = 0; frame < 20 && resizer->RelayoutCount() == 0; ++frame) {
     scene->Frame(engine::kHeadlessFrameSeconds);
+  }
   ASSERT_EQ(resizer->RelayoutCount(), 1) << "at the next physics step";
   EXPECT_TRUE(resizer->blackFrame->ActiveInHierarchy()) << "the cover hides the change";
   Advance(0.1);
