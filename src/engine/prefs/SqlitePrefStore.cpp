@@ -377,6 +377,12 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() const {
         if (hasPrefs == "0") return OpenResult{"it holds other tables than the game's", true};
         return bad;
       }
+      // The statements also prepare over a prefs table with more columns than the store's three,
+      // whose constraints can then refuse every write.
+      std::string columns;
+      if ((rc = single("SELECT count(*) FROM pragma_table_xinfo('prefs')", &columns)) != SQLITE_OK)
+        return fail(rc);
+      if (columns != "3") return OpenResult{"its prefs table has other columns than the game's", true};
     } else {
       // A file of one page is a store whose first open ended before its table was made; more
       // pages held a table once.

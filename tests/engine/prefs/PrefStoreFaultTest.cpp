@@ -240,6 +240,8 @@ TEST_F(PrefStoreFaultTest, DamagedFilesAreKeptAsTheyWereAndANewStoreSaves) {
       // A prefs table the store's statements cannot use: found before the switch to WAL.
       {"prefs-other-columns.db", "no column named key"},
       {"prefs-key-not-unique.db", "ON CONFLICT clause does not match"},
+      // A fourth column, NOT NULL without a default: the statements prepare, every write fails.
+      {"prefs-extra-column.db", "its prefs table has other columns than the game's"},
       // The schema's row says its type in a blob, not a text: SQLite still reads a prefs table.
       {"schema-type-blob.db", "it holds other tables than the game's"},
       {"view-named-prefs.db", "it holds other tables than the game's"},
