@@ -380,8 +380,9 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() const {
       // The statements also prepare over a prefs table with more columns than the store's three,
       // whose constraints can then refuse every write.
       std::string columns;
-      if ((rc = single("SELECT count(*) FROM pragma_table_xinfo('prefs')", &columns)) != SQLITE_OK)
+      if ((rc = single("SELECT count(*) FROM pragma_table_xinfo('prefs')", &columns)) != SQLITE_OK) {
         return fail(rc);
+      }
       if (columns != "3") return OpenResult{"its prefs table has other columns than the game's", true};
     } else {
       // A file of one page is a store whose first open ended before its table was made; more
